@@ -1,0 +1,46 @@
+// The door's clock.
+//
+// Everything that reads the time goes through here, so that tests can set the
+// clock (a fake clock that stands still until moved) and whole-process tests
+// can shift it with faketime. Times of day come from local time.
+//
+// Durations stay right across midnight: the session keeps the local midnight
+// of the day it started, and `SessionMinute` / `SessionSecond` count from that
+// midnight, so they go past 1439 / 86399 when the session runs into the next
+// day instead of wrapping to 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Wall clock in milliseconds since the epoch.
+int64_t NowMs();
+
+// Test seam: while a fake clock is set, NowMs returns it. Waits that find no
+// input move a fake clock on to their deadline instead of sleeping.
+void SetFakeClock(int64_t epochMs);
+void AdvanceFakeClock(int64_t ms);
+void UseSystemClock();
+bool FakeClockActive();
+
+// Local time of day.
+int SecondsOfDay();            // 0 to 86399
+int MinuteOfDay();             // 0 to 1439
+std::string ClockTime();       // "HH:MM", 5 characters
+std::string TimeOfDayText();   // "HH:MM:SS"
+
+struct LocalDate {
+    int Year;   // four digits
+    int Month;  // 1 to 12
+    int Day;    // 1 to 31
+};
+LocalDate TodayDate();
+
+// The session's time anchor: the local midnight of the day the door started.
+// Marked once by the start-up; the first use marks it otherwise.
+void MarkSessionStart();
+int64_t SessionSecond();  // whole seconds since that midnight
+int64_t SessionMinute();  // whole minutes since that midnight
+
+// Local time of day for an absolute time (helpers for tests and tools).
+int64_t EpochMsOf(int year, int month, int day, int hour, int minute, int second);

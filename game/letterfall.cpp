@@ -1,0 +1,3 @@
+#include "game/letterfall.h"
+
+void RunLetterfall(const std::string&) {}

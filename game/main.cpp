@@ -1,0 +1,16 @@
+// The door program: the game on top of the door library.
+#include "game/letterfall.h"
+#include "serial/lifecycle.h"
+#include "door/dooropen.h"
+
+int main(int argc, char** argv) {
+    InstallProgramEnd();
+    int status = 0;
+    try {
+        RunLetterfall(CommandTail(argc, argv));
+    } catch (const ProgramEnd& end) {
+        status = end.Status;
+    }
+    RunCleanupOnce();
+    return status;
+}

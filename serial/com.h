@@ -1,0 +1,48 @@
+// The serial port driver: the caller's line.
+//
+// Port numbers run from 1 to 16; two ports may be open at once (two
+// channels). Each channel has an 8192-byte receive ring and an 8192-byte
+// transmit ring in static storage. A service routine moves bytes between the
+// device and the rings with non-blocking reads and writes; it runs whenever
+// the program waits (see serial/wait.h), on every call that needs it (the
+// "kick"), and every 2 ticks (about 110 ms) while bytes wait to be sent.
+//
+// Status codes, returned through the last argument: 0 done; -1 port outside
+// 1-16; -2 speed code not in the table; -3 parity code above 4; -4 stop bits
+// neither 1 nor 2; -5 data bits outside 5-8; -7 port not open; -8 the
+// transmit ring cannot take the whole text; -9 no UART (the device cannot be
+// opened, or is not a terminal or socket); -14 IRQ above 15; -26 no free
+// channel.
+//
+// Speed codes: a positive code is the speed in bits per second; speeds above
+// 32767 are minus the speed in hundreds (-384, -576, -1152).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int RingSize = 8192;
+constexpr int ReadLimit = 1024;
+
+void ComSetPort(int port, unsigned address, int irq, int16_t& status);
+void ComPs2Ports();
+void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, int16_t& status);
+void ComClose(int port, int16_t& status);
+void ComWrite(int port, std::string_view text, int16_t& status);
+std::string ComRead(int port, int maximum, int16_t& status);
+int ComRxCount(int port, int16_t& status);
+void ComQueued(int port, int& queued, int& sent, int16_t& status);
+// bits[0] is DCD, then RI, DSR, CTS, delta DCD, trailing RI, delta DSR, delta CTS.
+void ComModemBits(int port, int bits[8], int16_t& status);
+void ComHold(int port, int16_t& status);
+void ComRelease(int port, int16_t& status);
+
+// Bytes dropped because the receive ring was full (overruns included).
+int ComOverflowCount(int port);
+
+// The port table entry (base address and IRQ) of a port, for tests.
+void ComPortEntry(int port, unsigned& address, int& irq);
+
+// Everything closed and put back as at program start (for tests).
+void ComResetDriver();

@@ -1,0 +1,16 @@
+// Door-level routines between the session record and the driver.
+#pragma once
+
+#include <string>
+
+// Opens port `CommPort` at `BaudRate` and `DataBits` (7: 7E1, 8: 8N1) with the
+// "IRQ=" and "ADDR=&H" tokens from the command line (each whole or empty).
+// Returns only on success; on failure prints the error line locally and ends
+// the program.
+void CommOpen(const std::string& irqText, const std::string& addressText);
+
+// 1 in local mode; otherwise the carrier (DCD) of `CommPort`.
+int CarrierPresent();
+
+// Waits (sleeping) until the transmit ring of `CommPort` is empty.
+void WaitTransmitEmpty();

@@ -1,0 +1,29 @@
+// The program's one way to wait.
+//
+// Sleeps in poll() until the caller's line has input, a local key is
+// waiting, a signal came in, or the deadline passes. The line's service
+// routine runs before and after the sleep; bytes still waiting to be sent
+// wake the wait when the device can take them (and every 2 ticks). An idle
+// door uses no CPU: there is no periodic wake-up.
+#pragma once
+
+#include <cstdint>
+
+enum WaitResult : unsigned {
+    WaitTimedOut = 0,
+    WaitCallerInput = 1,   // bytes are in the receive ring (or the line hung up)
+    WaitLocalKey = 2,      // a local key is waiting
+    WaitSignal = 4,        // SIGHUP or SIGTERM arrived
+};
+
+// `deadlineMs` is in NowMs() terms (door/clock.h); -1 waits without limit.
+// With a fake clock set and nothing ready, the clock is moved on to the
+// deadline instead of sleeping.
+unsigned WaitForEvents(int64_t deadlineMs);
+
+// The sysop's keyboard: its descriptor (-1 for none) and a test for keys
+// already read into a queue, which must not wait for the descriptor.
+void SetLocalKeyboard(int fd, bool (*pending)());
+
+// Called before every sleep (the screen mirror draws there).
+void SetBeforeSleepHook(void (*hook)());
