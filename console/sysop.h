@@ -41,6 +41,9 @@ void AddClosingLine(std::string_view text);
 // F3 F4 F5 F7 F8 F10 Alt-X Alt-N a NUL followed by the key's scan code.
 std::string LocalKey();
 bool LocalKeyPending();
+// Test seam: keys (already decoded: plain characters, or NUL + scan code)
+// that LocalKey hands out before anything from the terminal.
+void QueueLocalKeys(std::string_view keys);
 
 // The console bell: the terminal's bell `times` times.
 void ConsoleBell(int times);
