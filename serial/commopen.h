@@ -3,11 +3,18 @@
 
 #include <string>
 
-// Opens port `CommPort` at `BaudRate` and `DataBits` (7: 7E1, 8: 8N1) with the
+// Opens port `SessionPort()` at `BaudRate` and `DataBits` (7: 7E1, 8: 8N1) with the
 // "IRQ=" and "ADDR=&H" tokens from the command line (each whole or empty).
 // Returns only on success; on failure prints the error line locally and ends
 // the program.
 void CommOpen(const std::string& irqText, const std::string& addressText);
+
+// The driver port of the session: `CommPort` rounded. With STDIO the line is
+// standard input and output whatever port the drop file names, and a port
+// outside 1-16 (0 in a file written for a network caller) stands for port 1,
+// so `CommPort` itself is written back unchanged. Every driver call of the
+// door uses this.
+int SessionPort();
 
 // 1 in local mode; otherwise the carrier (DCD) of `CommPort`.
 int CarrierPresent();
