@@ -1,0 +1,5 @@
+#include "door/doorclose.h"
+
+#include "serial/lifecycle.h"
+
+void DoorClose() { EndProgram(0); }
