@@ -1,0 +1,157 @@
+// Line input: the prompt, the wait for keys from both sides, and the door's
+// housekeeping done while waiting (time, idle limit, status line, sysop keys,
+// chat). Between passes with nothing to do the door sleeps in WaitForEvents
+// until a key arrives or the next deadline comes: the idle limit, or the
+// next minute (the status line's clock and the time warnings).
+#include <algorithm>
+
+#include "console/sysop.h"
+#include "console/window.h"
+#include "door/clock.h"
+#include "door/doorclose.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "serial/wait.h"
+#include "term/chat.h"
+#include "term/input.h"
+#include "term/output.h"
+
+namespace {
+
+constexpr char Enter = 13;
+constexpr char Backspace = 8;
+constexpr char Escape = 27;
+constexpr unsigned char ScanF10 = 68;
+
+int64_t IdleDeadline() {
+    return SessionSecond() + static_cast<int64_t>(DoorSession.IdleTimeout);
+}
+
+// The prompt, then the answer so far, then the typing colour on both sides.
+void ShowInputLine(std::string_view prompt, int lineFeeds, int colour) {
+    ShowColor(prompt, 0, 0, colour);
+    if (lineFeeds > 0) NewLines(lineFeeds);
+    int inputColour = static_cast<int>(DoorSession.InputColour);
+    int background = static_cast<int>(DoorSession.Background);
+    ShowColor(DoorSession.InputText, 0, 0, inputColour);
+    std::string seq;
+    ColorSequence(seq, inputColour, background);
+    LocalColour(inputColour, background);
+    SendRemote(seq);
+}
+
+// Sleeps until a key arrives or the next moment a pass has something to do:
+// the idle deadline (a whole second of the session clock) or the next minute.
+void SleepUntilNextDeadline(int64_t idleDeadline) {
+    int64_t now = NowMs();
+    // Read after `now`, so the second is never behind it and the wake-up is
+    // never late (at worst one harmless pass early).
+    int64_t second = SessionSecond();
+    int64_t idleMs = now - now % 1000 + (idleDeadline - second) * 1000;
+    int64_t minuteMs = (now / 60000 + 1) * 60000;
+    WaitForEvents(std::max<int64_t>(now, std::min(idleMs, minuteMs)));
+}
+
+bool IsLocalF10(const std::string& key) {
+    return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == ScanF10;
+}
+
+}  // namespace
+
+void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour) {
+    std::string shownClock;
+    double shownMinutes = 0;
+    int64_t deadline = IdleDeadline();
+    ChatState chat;
+
+    DoorSession.InputText = "";
+    ShowInputLine(prompt, lineFeeds, colour);
+
+    for (;;) {
+        DoorSession.MinutesLeft = MinutesLeftNow();
+        if (DoorSession.MinutesLeft < 7) TimeWarnings(DoorSession.MinutesLeft);
+
+        if (SessionSecond() >= deadline) {
+            ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
+            DoorClose();
+        }
+
+        int row = 0, column = 0;
+        int16_t status = 0;
+        WinGetCursor(DoorSession.CurrentWindow, row, column, status);
+        // An empty chat line has nothing to wrap; skipping it keeps a cursor
+        // resting at column 79 from turning the wait into a spin.
+        if (chat.Active && column == 79 && !DoorSession.InputText.empty()) {
+            ChatWrap();
+            continue;
+        }
+
+        std::string clock = ClockTime();
+        if (clock != shownClock || DoorSession.MinutesLeft != shownMinutes) {
+            shownClock = clock;
+            shownMinutes = DoorSession.MinutesLeft;
+            DrawStatusLine();
+        }
+
+        std::string key = LocalKey();
+        if (!chat.Active && IsLocalF10(key)) {
+            StartChat(chat, maxLength);
+            continue;
+        }
+        if (!key.empty() && key[0] == '\0') {
+            SysopKey(key, deadline);
+            continue;
+        }
+        if (chat.Active && key.size() == 1 && key[0] == Escape) {
+            EndChat(chat, maxLength);
+            ShowInputLine(prompt, lineFeeds, colour);
+            continue;
+        }
+        bool fromCaller = false;
+        if (key.empty()) {
+            key = RemoteKey();
+            fromCaller = true;
+        }
+        if (key.empty()) {
+            SleepUntilNextDeadline(deadline);
+            continue;
+        }
+
+        if (key[0] == Enter) {
+            if (chat.Active) {
+                DoorSession.InputText = "";
+                NewLines(1);
+                continue;
+            }
+            break;
+        }
+        if (key[0] == Backspace) {
+            EraseLastChar();
+            continue;
+        }
+        if (DoorSession.AllowedKeys.find(key[0]) == std::string::npos) continue;
+        if (maxLength == -1) {
+            DoorSession.InputText = key;
+            EchoKey(key);
+            break;
+        }
+        if (maxLength > 0 && static_cast<int>(DoorSession.InputText.size()) >= maxLength) continue;
+        DoorSession.InputText += key;
+        if (chat.Active) {
+            int chatColour = fromCaller ? static_cast<int>(DoorSession.InputColour) : 10;
+            int background = static_cast<int>(DoorSession.Background);
+            std::string seq;
+            ColorSequence(seq, chatColour, background);
+            LocalColour(chatColour, background);
+            SendRemote(seq);
+        }
+        deadline = IdleDeadline();
+        EchoKey(key);
+    }
+
+    if (DoorSession.SkipEnterFeed == 0) {
+        NewLines(1);
+    } else {
+        DoorSession.SkipEnterFeed = 0;
+    }
+}

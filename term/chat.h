@@ -1,0 +1,22 @@
+// The sysop's chat inside AskInput: started with F10 on the local keyboard,
+// ended with ESC there. While it runs, every key from either side goes to
+// one shared chat line and Enter starts a new line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ChatState {
+    bool Active = false;
+    int64_t StartSecond = 0;   // session clock, when the chat started
+    std::string SavedInput;    // the answer typed before the chat
+    int SavedMaxLength = 0;
+};
+
+// Shows the banner and the greeting, saves the answer and the maximum length
+// and puts the chat line in their place.
+void StartChat(ChatState& chat, int& maxLength);
+
+// Shows the closing banner, credits the chat's minutes and puts the answer
+// and the maximum length back. The caller shows the input line again.
+void EndChat(ChatState& chat, int& maxLength);

@@ -1,0 +1,100 @@
+// The sysop's function keys, served from the input wait. They come only from
+// the local keyboard (LocalKey); nothing the caller sends reaches here.
+#include <system_error>
+
+#include "console/sysop.h"
+#include "console/window.h"
+#include "door/clock.h"
+#include "door/doorclose.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "serial/com.h"
+#include "serial/commopen.h"
+#include "term/input.h"
+#include "term/output.h"
+
+namespace {
+
+enum ScanCode : unsigned char {
+    ScanAltX = 45,
+    ScanAltN = 49,
+    ScanF3 = 61,
+    ScanF4 = 62,
+    ScanF5 = 63,
+    ScanF7 = 65,
+    ScanF8 = 66,
+};
+
+void Toggle(float& flag) { flag = flag == 0 ? -1 : 0; }
+
+[[noreturn]] void ReturnToBoard() {
+    NewLines(3);
+    ShowColor("Sysop requested you return to PCBoard...", 1, 1, 12);
+    DoorSession.ForcedExit = 1;
+    DoorClose();
+}
+
+void ShellForSysop(int64_t& deadline) {
+    NewLines(2);
+    ShowColor("Sysop has exited to DOS, please wait...", 0, 1, 11);
+    // The saved copy only guards the screen; the shell draws on the real
+    // terminal and the text screen in memory stays as it was, so a copy that
+    // cannot be written (a read-only directory) must not keep the sysop out.
+    bool saved = true;
+    try {
+        SaveScreen();
+    } catch (const std::system_error&) {
+        saved = false;
+    }
+    bool remote = DoorSession.BaudRate != 1;
+    int16_t status = 0;
+    if (remote) ComHold(SessionPort(), status);
+    RunSysopShell();
+    if (remote) ComRelease(SessionPort(), status);
+    if (saved) {
+        try {
+            RestoreScreen();
+        } catch (const std::system_error&) {
+        }
+    }
+    NewLines(2);
+    ShowColor("Thank you for waiting!", 0, 1, 11);
+    deadline = SessionSecond() + static_cast<int64_t>(DoorSession.IdleTimeout);
+}
+
+}  // namespace
+
+void SysopKey(const std::string& key, int64_t& deadline) {
+    if (key.size() < 2 || key[0] != '\0') return;
+    switch (static_cast<unsigned char>(key[1])) {
+    case ScanF8:
+        ReturnToBoard();
+    case ScanF3:
+        Toggle(DoorSession.PrinterFlag);
+        DrawStatusLine();
+        break;
+    case ScanF4:
+        Toggle(DoorSession.PageBell);
+        DrawStatusLine();
+        break;
+    case ScanF7:
+        Toggle(DoorSession.CallerAlarm);
+        DrawStatusLine();
+        break;
+    case ScanAltX:
+        Toggle(DoorSession.ExitToDos);
+        DoorSession.SysopNext = 0;
+        DrawStatusLine();
+        break;
+    case ScanAltN:
+        Toggle(DoorSession.SysopNext);
+        DoorSession.ExitToDos = 0;
+        DrawStatusLine();
+        break;
+    case ScanF5:
+        ShellForSysop(deadline);
+        break;
+    default:
+        break;
+    }
+}
