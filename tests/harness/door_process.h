@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,11 +98,16 @@ public:
 
 private:
     void PumpOnce(int timeoutMs);
+    void Reap(bool block);
+    void Drain(int& master, std::string& bytes, VtScreen& screen);
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+    void WriteAll(int master, std::string_view bytes);
 
     pid_t pid_ = -1;
     int sysopMaster_ = -1;
     int callerMaster_ = -1;
     int callerSlave_ = -1;
+    int pidFd_ = -1;  // wakes poll() when the child ends
     std::string portPath_;
     std::string callerBytes_, sysopBytes_;
     VtScreen callerScreen_, sysopScreen_;
