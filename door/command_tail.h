@@ -1,0 +1,31 @@
+// The command tail taken apart.
+//
+// The tail is the configuration file name followed by keywords in any order
+// and any case. Keywords are found as substrings of the upper-cased tail and
+// cut from it once recognised; values that name files or devices (the
+// configuration file name, the path after "PORT=") keep the case they were
+// typed in, because file names on Linux are case-sensitive.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct CommandTailParts {
+    std::string ConfigName;    // the first word, as typed
+    std::string IrqToken;      // "IRQ=..." up to the next blank, or empty
+    std::string AddressToken;  // "ADDR=&H..." up to the next blank, or empty
+    std::string PortPath;      // the path after "PORT=", as typed, or empty
+    bool Stdio = false;        // "STDIO": the caller is on standard input and output
+    bool Ps2 = false;          // "PS2": the PS/2 port-address table
+    std::string Kind;          // the drop-file kind keyword that wins, or empty
+    bool Network = false;      // "NETWORK"
+    std::string Rest;          // what is left of the upper-cased tail
+};
+
+// Takes the tail apart: leading blanks removed, ended at the first carriage
+// return, keywords recognised in capitals. Of several kind keywords the last
+// of LOCAL, PCB121, PCB122, DOORSYS, RBBS, WILDCAT wins.
+CommandTailParts ParseCommandTail(std::string_view tail);
+
+// Letters a to z turned into capitals, nothing else changed.
+std::string UpperAscii(std::string_view text);

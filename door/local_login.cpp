@@ -1,0 +1,72 @@
+// The local-mode reader: the person at the sysop's terminal is the caller.
+#include <string>
+
+#include "console/sysop.h"
+#include "door/clock.h"
+#include "door/command_tail.h"
+#include "door/dooropen.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "serial/lifecycle.h"
+
+namespace {
+
+constexpr int LightRed = 12;
+constexpr int LightGreen = 10;
+constexpr int Yellow = 14;
+
+// One answer from the keyboard. Local mode has nobody to ask without a
+// terminal, so it ends plainly instead of waiting for ever.
+std::string Ask(const std::string& question, int colour) {
+    PlainPrint(question + "? ", colour);
+    std::string answer;
+    if (!PlainReadLine(answer)) {
+        PlainPrintLine("", colour);
+        PlainPrintLine("Local mode needs the sysop's terminal to ask for a name, and there is none.",
+                       LightRed);
+        EndProgram(1);
+    }
+    return answer;
+}
+
+}  // namespace
+
+void LocalLogin() {
+    DoorSession.DataBits = 8;
+    DoorSession.SysopName = DoorSession.SysopFirstName + " " + DoorSession.SysopLastName;
+    DoorSession.BaudRate = 1;
+    DoorSession.ByteLimit = 999;
+
+    PlainClear();
+    DoorSession.CallerName = UpperAscii(Ask("Please enter your full complete name", Yellow));
+    const std::string& name = DoorSession.CallerName;
+    std::size_t blank = name.find(' ');
+    if (blank == std::string::npos) {
+        DoorSession.FirstName = name;
+        DoorSession.LastName.clear();
+    } else {
+        DoorSession.FirstName = name.substr(0, blank);
+        DoorSession.LastName = name.substr(blank + 1);
+    }
+
+    const std::string graphics = Ask("Do you want ANSI graphics (Y/N)", LightGreen);
+    DoorSession.Graphics = (!graphics.empty() && (graphics[0] == 'Y' || graphics[0] == 'y')) ? 1 : 0;
+
+    DoorSession.MinutesAllowed = 500;
+    DoorSession.CommPort = 0;
+    // The session's minute: the minute of the day on the day the door
+    // started, going on past 1439 after midnight, so the answer given after
+    // midnight still counts 500 minutes from now.
+    DoorSession.LogoffMinute = static_cast<float>(SessionMinute() + 500);
+    DoorSession.MinutesLeft = MinutesLeftNow();
+    DoorSession.DoorStartTime = ClockTime();
+
+    DoorSession.PageBell = -1;
+    DoorSession.CallerAlarm = -1;
+    DoorSession.DisplayFlag = 0;
+    DoorSession.PrinterFlag = 0;
+    DoorSession.Node = 1;
+    DoorSession.Conference = 0;
+    DoorSession.LocalEchoOff = 0;
+    DoorSession.Foreground = 7;
+}

@@ -1,0 +1,32 @@
+#include "door/startup_messages.h"
+
+#include "door/command_tail.h"
+#include "door/dooropen.h"
+
+namespace {
+
+constexpr int LightRed = 12;
+constexpr int Yellow = 14;
+
+void AddExamples(std::vector<StartupLine>& lines) {
+    lines.push_back({"Example: DOOR DOORCONF.CFG        (for local or remote use)", Yellow});
+    lines.push_back({"         DOOR DOORCONF.CFG LOCAL  (for local mode use)", Yellow});
+}
+
+}  // namespace
+
+std::vector<StartupLine> ConfigNameProblem(const std::string& name) {
+    std::vector<StartupLine> lines;
+    if (name.empty()) {
+        lines.push_back({"No configuration file given!", LightRed});
+        AddExamples(lines);
+    } else if (UpperAscii(name) == "LOCAL") {
+        lines.push_back({"Must still include a configuration file for local mode use!", LightRed});
+        AddExamples(lines);
+    } else {
+        int exists = 0;
+        FileExists(name, exists);
+        if (exists == 0) lines.push_back({"Configuration file ( " + name + " ) not found!", LightRed});
+    }
+    return lines;
+}

@@ -1,0 +1,98 @@
+// The sysop's status area: rows 24 and 25 of the local screen (window 2).
+//
+//   row 24: node (network mode) | (speed) caller | (PBA) | (GR) | Timeleft :  n
+//   row 25:  Gatewright 4.0 | program and version, centred in 48 | start time | XN clock
+#include <cstdint>
+#include <string>
+
+#include "console/window.h"
+#include "door/clock.h"
+#include "door/number_text.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "term/output.h"
+
+namespace {
+
+constexpr int Black = 0, Blue = 1, Red = 4, White = 7, Yellow = 14;
+constexpr int BlinkingWhite = 23;
+constexpr std::size_t ProgramTextWidth = 48;
+
+std::string SpeedText() {
+    return DoorSession.BaudRate == 1 ? "Local" : std::to_string(DoorSession.BaudRate);
+}
+
+std::string NodeText() {
+    std::string node = BareNumber(DoorSession.Node, 7);
+    if (node.size() == 1) node.push_back(' ');
+    return node;
+}
+
+std::string FlagsText() {
+    std::string flags = "(";
+    if (DoorSession.PrinterFlag == -1) flags += "P";
+    if (DoorSession.PageBell == -1) flags += "B";
+    if (DoorSession.CallerAlarm == -1) flags += "A";
+    return flags + ")";
+}
+
+std::string TerminalText() {
+    if (DoorSession.Graphics == 2) return "(AVT)";
+    if (DoorSession.Graphics == 1) return "(GR)";
+    if (DoorSession.Graphics == 0) return "(NGR)";
+    return "()";
+}
+
+// Centred in 48 columns; a longer text cannot be centred and is cut to 48.
+std::string ProgramText() {
+    std::string text = DoorSession.ProgramName + " " + DoorSession.ProgramVersion;
+    if (text.size() > ProgramTextWidth) text.resize(ProgramTextWidth);
+    return std::string((ProgramTextWidth - text.size()) / 2, ' ') + text;
+}
+
+}  // namespace
+
+void DrawStatusLine() {
+    int row = 1, column = 1;
+    int16_t status = 0;
+    WinGetCursor(1, row, column, status);
+    DoorSession.CurrentWindow = 2;
+
+    LocalCursorTo(24, 1);
+    if (DoorSession.NetworkMode == 1) {
+        LocalColour(Yellow, Red);
+        LocalPrint(NodeText(), 0);
+    } else {
+        LocalColour(Black, White);
+        LocalPrint("  ", 0);
+    }
+    LocalColour(Black, White);
+    LocalPrint(" (" + SpeedText() + ") " + DoorSession.CallerName, 0);
+    LocalPadTo(40);
+    LocalPrint(FlagsText(), 0);
+    LocalPadTo(46);
+    LocalPrint(TerminalText(), 0);
+    LocalPadTo(62);
+    LocalPrint("Timeleft : " + NumberText(DoorSession.MinutesLeft), 0);
+    LocalPadTo(80);
+
+    LocalCursorTo(25, 1);
+    LocalColour(Blue, White);
+    LocalPrint(" Gatewright 4.0", 0);
+    LocalColour(Black, White);
+    LocalPrint(ProgramText(), 0);
+    LocalPadTo(68);
+    LocalPrint(DoorSession.DoorStartTime, 0);
+    LocalColour(BlinkingWhite, Black);
+    std::string flags;
+    if (DoorSession.ExitToDos == -1) flags += "X";
+    if (DoorSession.SysopNext == -1) flags += "N";
+    LocalPrint(flags, 0);
+    LocalColour(Black, White);
+    if (DoorSession.ExitToDos == 0 && DoorSession.SysopNext == 0) LocalPrint(" ", 0);
+    LocalPrint(ClockTime(), 0);
+    LocalPadTo(80);
+
+    DoorSession.CurrentWindow = 1;
+    WinSetCursor(1, row, column, status);
+}
