@@ -131,7 +131,7 @@ void CloseFrom(int lowest) {
     signal(SIGQUIT, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
 
-    auto fail = [errorPipe]() {
+    auto fail = [&errorPipe]() {
         int error = errno;
         ssize_t ignored = write(errorPipe, &error, sizeof error);
         (void)ignored;
