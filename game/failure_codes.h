@@ -1,0 +1,29 @@
+// Failures of the game's own file operations, as numeric codes.
+//
+// The game's vocabulary: 53 file not found, 62 read past the end of a file,
+// 70 permission denied (the file is in use elsewhere), 75 path or file
+// access error. Every other system error gets a fixed code of its own from
+// the one table in failure_codes.cpp.
+#pragma once
+
+constexpr int CodeFileNotFound = 53;
+constexpr int CodeReadPastEnd = 62;
+constexpr int CodePermissionDenied = 70;
+constexpr int CodePathAccess = 75;
+
+// What travels to the game's error handler.
+struct GameFailure {
+    int Code = 0;
+    bool DuringScoreUpdate = false;  // raised inside RecordHighScore
+};
+
+// The code for an errno value.
+int FailureCodeOf(int error);
+
+inline bool IsAccessFailure(int code) {
+    return code == CodePermissionDenied || code == CodePathAccess;
+}
+
+// Raise the failure for an errno value, or for a code directly.
+[[noreturn]] void FailWithErrno(int error);
+[[noreturn]] void FailWithCode(int code);

@@ -1,0 +1,23 @@
+#include "game/game_session.h"
+
+#include <cstdio>
+
+#include "term/output.h"
+
+GameSessionRecord GameSession;
+
+void ResetGameSession() { GameSession = GameSessionRecord{}; }
+
+std::string DateYymmdd(int year, int month, int day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", year % 100, month % 100, day % 100);
+    return text;
+}
+
+void EraseScreen() { ShowPlain("\x1b[2J", 1); }
+
+void ShowBanner() {
+    EraseScreen();
+    CursorTo(1, 2);
+    ShowColor("        A Letterfall Lite BBS Game  Version 1.1       ", 0, 1, 10);
+}

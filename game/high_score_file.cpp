@@ -1,0 +1,159 @@
+#include "game/high_score_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "door/number_text.h"
+#include "door/session.h"
+#include "game/failure_codes.h"
+#include "game/game_session.h"
+#include "game/literal_text.h"
+#include "game/saturate.h"
+#include "game/text_helpers.h"
+#include "term/input.h"
+#include "term/output.h"
+
+namespace {
+
+constexpr int TableBytes = ScoreTableRecords * ScoreRecordSize;
+
+// The score file, open and locked for the length of one operation.
+class LockedScoreFile {
+public:
+    LockedScoreFile(const std::string& path, int lockKind) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) FailWithErrno(errno);
+        // A lock held by another node is usually let go within milliseconds;
+        // wait for it a bounded time, sleeping between tries.
+        constexpr int StepMs = 10;
+        for (int waited = 0;; waited += StepMs) {
+            if (::flock(fd_, lockKind | LOCK_NB) == 0) break;
+            int error = errno;
+            if (error != EWOULDBLOCK && error != EINTR) {
+                Close();
+                FailWithErrno(error);
+            }
+            if (waited >= ScoreLockWaitMs) {
+                Close();
+                FailWithCode(CodePermissionDenied);
+            }
+            ::poll(nullptr, 0, StepMs);
+        }
+    }
+    ~LockedScoreFile() { Close(); }
+    LockedScoreFile(const LockedScoreFile&) = delete;
+    LockedScoreFile& operator=(const LockedScoreFile&) = delete;
+
+    // Records 1 to 15; records past the end of the file read as empty slots.
+    std::array<ScoreRecord, ScoreTableRecords> ReadTable() {
+        uint8_t bytes[TableBytes];
+        ssize_t got = 0;
+        while (got < TableBytes) {
+            ssize_t n = ::pread(fd_, bytes + got, TableBytes - got, got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) FailWithErrno(errno);
+            if (n == 0) break;
+            got += n;
+        }
+        std::array<ScoreRecord, ScoreTableRecords> table;
+        for (int i = 0; i < ScoreTableRecords; ++i)
+            if ((i + 1) * ScoreRecordSize <= got) table[i] = DecodeScoreRecord(bytes + i * ScoreRecordSize);
+        return table;
+    }
+
+    // Records 1 to 15 in one write; bytes after them stay.
+    void WriteTable(const std::array<ScoreRecord, ScoreTableRecords>& table) {
+        uint8_t bytes[TableBytes];
+        for (int i = 0; i < ScoreTableRecords; ++i) {
+            ScoreRecordBytes record = EncodeScoreRecord(table[i]);
+            std::copy(record.begin(), record.end(), bytes + i * ScoreRecordSize);
+        }
+        ssize_t n;
+        do {
+            n = ::pwrite(fd_, bytes, TableBytes, 0);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) FailWithErrno(errno);
+        if (n != TableBytes) FailWithErrno(ENOSPC);
+    }
+
+private:
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
+}  // namespace
+
+std::string ScoreListLine(const ScoreRecord& record) {
+    return FixedWidth(record.Name, ScoreNameWidth) + "     " + record.Date + "    " + NumberText(static_cast<long>(record.Score));
+}
+
+std::array<ScoreRecord, ScoreTableRecords> UpdatedScoreTable(
+    const std::array<ScoreRecord, ScoreTableRecords>& table, const std::string& playerName,
+    const std::string& today, int16_t total) {
+    ScoreRecord entries[ScoreTableRecords + 1];
+    bool found = false;
+    std::string player = TrimTrailingBlanks(playerName);
+    for (int n = 0; n < ScoreTableRecords; ++n) {
+        entries[n] = table[n];
+        if (player == TrimTrailingBlanks(entries[n].Name)) {
+            entries[n].Date = today;
+            entries[n].Score = SaturatedSum(entries[n].Score, total);
+            found = true;
+        }
+    }
+    ScoreRecord& caller = entries[ScoreTableRecords];
+    caller.Name = playerName;
+    caller.Date = today;
+    caller.Score = found ? 0 : total;
+
+    // The game's exchange rule, exactly: among equal scores it decides the
+    // order, and so which entry drops out.
+    for (int i = 0; i <= ScoreTableRecords; ++i)
+        for (int j = 0; j <= ScoreTableRecords; ++j)
+            if (entries[i].Score > entries[j].Score) std::swap(entries[i], entries[j]);
+
+    std::array<ScoreRecord, ScoreTableRecords> best;
+    for (int n = 0; n < ScoreTableRecords; ++n) {
+        best[n] = entries[n];
+        best[n].InUse = 'Y';
+        best[n].Name = FixedWidth(best[n].Name, ScoreNameWidth);
+    }
+    return best;
+}
+
+void RecordHighScore(int16_t total) {
+    try {
+        LockedScoreFile file(GameSession.ScoreFilePath, LOCK_EX);
+        file.WriteTable(UpdatedScoreTable(file.ReadTable(), GameSession.PlayerName, GameSession.Today, total));
+    } catch (GameFailure& failure) {
+        failure.DuringScoreUpdate = true;
+        throw;
+    }
+}
+
+void ShowHighScores() {
+    ShowBanner();
+    CursorTo(4, 2);
+    std::array<ScoreRecord, ScoreTableRecords> table;
+    {
+        // Read under the lock, shown after it is let go: the list goes out
+        // at the caller's line speed.
+        LockedScoreFile file(GameSession.ScoreFilePath, LOCK_SH);
+        table = file.ReadTable();
+    }
+    ShowColor("NAME                          DATE      SCORE", 0, 1, 2);
+    for (const ScoreRecord& record : table) {
+        if (record.Date == EmptySlotDate) continue;
+        ShowLiteral(ScoreListLine(record), 1, 14);
+    }
+    CursorTo(22, 20);
+    AskInput("Hit ENTER to continue ", 0, 3, 4);
+}

@@ -1,3 +1,0 @@
-#include "game/letterfall.h"
-
-void RunLetterfall(const std::string&) {}

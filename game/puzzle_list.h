@@ -1,0 +1,46 @@
+// The puzzles of the current topic, the topic menu and the draw of the next
+// puzzle.
+//
+// A puzzle file is a text file of lines: a line whose phrase begins with
+// "END" ends the list, a line beginning with "*" is a comment, any other line
+// (an empty one too) is the next puzzle: columns 1-50 the phrase, 51-65 the
+// hint, both with trailing blanks removed. Puzzles are numbered from 1 in
+// file order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int MaxPuzzles = 500;
+constexpr int PhraseWidth = 50;
+constexpr int HintWidth = 15;
+
+struct PuzzleListRecord {
+    // Puzzle n (1 to 500) is at index n - 1; unfilled slots hold "NO".
+    std::array<std::string, MaxPuzzles> Phrases;
+    std::array<std::string, MaxPuzzles> Hints;
+    int PuzzleCount = 0;
+    // Puzzle numbers drawn since the last load, in drawing order; 0 marks
+    // the first free slot and every slot after it.
+    std::array<int16_t, MaxPuzzles> PlayedList{};
+};
+
+extern PuzzleListRecord PuzzleList;
+
+// Fills PuzzleList from the file. With the upper-case flag, phrase and hint
+// are upper-cased (a-z) before the end and comment tests, so "end" also ends
+// the list. More than 500 puzzle lines: the first 500 are used.
+void LoadPuzzleFile(const std::string& path, bool upperCase);
+
+// The topic menu (main-menu command C).
+void ChooseTopic();
+
+// Draws the next puzzle number, never one drawn since the last load; when
+// every puzzle has been drawn, the played list starts afresh. Clears the
+// letter flags of the round.
+int PickPuzzle();
+
+// Phrase and hint of puzzle n (1-based).
+const std::string& PuzzlePhrase(int n);
+const std::string& PuzzleHint(int n);

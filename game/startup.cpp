@@ -1,0 +1,44 @@
+// The game's start-up, in its order, after the door library's DoorOpen.
+#include "door/clock.h"
+#include "door/doorclose.h"
+#include "door/dooropen.h"
+#include "door/session.h"
+#include "game/error_handler.h"
+#include "game/game_session.h"
+#include "game/letterfall.h"
+#include "game/puzzle_list.h"
+#include "game/random_draw.h"
+#include "game/session_flow.h"
+#include "game/spin_table.h"
+#include "term/output.h"
+
+void RunLetterfall(const std::string& commandTail) {
+    DoorOpen(commandTail);
+    DoorSession.ProgramName = "LFALL";
+    DoorSession.ProgramVersion = "1.1";
+    GameSession.BlankLine = std::string(78, ' ');
+    SeedRandom(static_cast<unsigned>(SecondsOfDay()));
+    GameSession.SessionTotal = 0;
+    RunWithErrorHandler(StartGame);
+}
+
+void StartGame() {
+    LocalDate today = TodayDate();
+    GameSession.Today = DateYymmdd(today.Year, today.Month, today.Day);
+    ReadGameLines();
+    GameSession.PlayerName = DoorSession.CallerName;
+    if (DoorSession.Graphics == 0) RefuseWithoutGraphics();
+    InitSpinTable();
+    LoadPuzzleFile(GameSession.Topics[0].FilePath, false);
+    ShowTitleScreen();
+    RunMainMenu();
+}
+
+void RefuseWithoutGraphics() {
+    CursorTo(4, 1);
+    for (int i = 0; i < 4; ++i) ShowPlain(GameSession.BlankLine, 1);
+    ShowPlain("  Turn on the BBS graphics to use this door.  This door uses", 1);
+    ShowPlain("  ANSI cursor positioning.  Returning to the BBS...", 1);
+    for (int i = 0; i < 2; ++i) ShowPlain(GameSession.BlankLine, 1);
+    DoorClose();
+}
