@@ -30,6 +30,12 @@ std::string ScreenRowText(int row);
 // Every cell a blank in attribute 7 (the screen at program start).
 void ClearTextScreen();
 
+// The screen's cursor (the PC's hardware cursor): where the window that
+// moved it last left its cursor. Row and column count from 1.
+extern int ScreenCursorRow;
+extern int ScreenCursorColumn;
+void SetScreenCursor(int row, int column);
+
 // Goes up by one whenever a cell or the cursor changes, so the mirror knows
 // when there is something to draw.
 extern uint64_t ScreenGeneration;

@@ -14,6 +14,12 @@
 // be opened, the door runs headless and this returns false.
 bool OpenSysopTerminal(bool headless);
 bool SysopTerminalPresent();
+// Test seam: the same with a given terminal device in place of /dev/tty;
+// false when it cannot be opened or is not a terminal.
+bool OpenSysopTerminalPath(const std::string& path);
+// Test seam: the mirror stopped, the terminal's modes put back and the
+// terminal closed; the door is headless afterwards.
+void CloseSysopTerminal();
 
 // The plain console used before the screen mirror starts: start-up messages
 // and the local log-in. Colour is a PC colour number 0-15. Without a sysop

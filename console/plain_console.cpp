@@ -1,0 +1,117 @@
+// The plain console: start-up messages and the local log-in, written to the
+// sysop's terminal in its own modes before the screen mirror takes it over.
+// Headless, the messages go to standard error and there is nothing to read.
+#include "console/sysop.h"
+
+#include "console/sysop_state.h"
+#include "serial/lifecycle.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+// PC colour number to ANSI colour number.
+constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // nowhere else to say it
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+std::string Coloured(std::string_view text, int colour) {
+    colour &= 15;
+    std::string out = "\x1b[0;";
+    if (colour & 8) out += "1;";
+    out += "3" + std::to_string(AnsiColour[colour & 7]) + "m";
+    out += text;
+    out += "\x1b[0m";
+    return out;
+}
+
+// Canonical input with echo for the length of one read, the terminal's own
+// settings otherwise.
+class LineMode {
+public:
+    explicit LineMode(int fd) : fd_(fd) {
+        ok_ = ::tcgetattr(fd_, &saved_) == 0;
+        if (!ok_) return;
+        termios line = saved_;
+        line.c_lflag |= ICANON | ECHO | ECHOE;
+        line.c_iflag |= ICRNL;
+        line.c_oflag |= OPOST | ONLCR;
+        ::tcsetattr(fd_, TCSANOW, &line);
+    }
+    ~LineMode() {
+        if (ok_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    }
+    LineMode(const LineMode&) = delete;
+    LineMode& operator=(const LineMode&) = delete;
+
+private:
+    int fd_;
+    termios saved_{};
+    bool ok_ = false;
+};
+}  // namespace
+
+void PlainClear() {
+    const int fd = SysopTerminalFd();
+    if (fd >= 0) WriteAll(fd, "\x1b[2J\x1b[H");
+}
+
+void PlainPrint(std::string_view text, int colour) {
+    const int fd = SysopTerminalFd();
+    if (fd >= 0)
+        WriteAll(fd, Coloured(text, colour));
+    else
+        WriteAll(STDERR_FILENO, text);
+}
+
+void PlainPrintLine(std::string_view text, int colour) {
+    const int fd = SysopTerminalFd();
+    if (fd >= 0)
+        WriteAll(fd, Coloured(text, colour) + "\r\n");
+    else
+        WriteAll(STDERR_FILENO, std::string(text) + "\n");
+}
+
+bool PlainReadLine(std::string& line) {
+    line.clear();
+    const int fd = SysopTerminalFd();
+    if (fd < 0) return false;
+    LineMode mode(fd);
+    bool gotAny = false;
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+        const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        // A hang-up or forced end is the door's to act on; the line ends here.
+        if (count == 2 && (fds[1].revents & POLLIN)) return false;
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[256];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        if (n == 0) return gotAny;
+        gotAny = true;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') return true;
+            if (buffer[i] != '\r') line += buffer[i];
+        }
+    }
+}

@@ -1,0 +1,197 @@
+// The ncurses mirror: the text screen shown on the sysop's terminal.
+//
+// The mirror draws the whole 25 x 80 screen into ncurses whenever the
+// screen has changed since the last draw; ncurses sends the terminal only
+// the differences. CP437 codes are shown as their Unicode forms when the
+// terminal's locale is UTF-8, else as ASCII look-alikes; the attribute is
+// one of 64 colour pairs (foreground x background), bold for the bright
+// foregrounds and blink for bit 7. The screen's cursor is the terminal's.
+#include "console/sysop.h"
+
+#include "console/cp437.h"
+#include "console/screen.h"
+#include "console/sysop_state.h"
+
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+// PC colour number to curses colour number.
+constexpr short CursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// How long ncurses waits after ESC for the rest of a function key.
+constexpr int EscapeDelayMs = 50;
+
+struct Mirror {
+    SCREEN* Screen = nullptr;
+    FILE* Output = nullptr;
+    FILE* Input = nullptr;
+    bool Suspended = false;
+    bool Unicode = false;
+    bool Colours = false;
+    uint64_t DrawnGeneration = 0;
+    bool DrawAll = true;
+} mirror;
+
+std::vector<std::string> closingLines;
+
+// Colour pair of a foreground and background (0-7 each); pair 0 is light
+// grey on black, the screen's usual colour.
+short PairOf(int foreground, int background) {
+    return static_cast<short>((foreground ^ 7) * 8 + background);
+}
+
+void SetUpColours() {
+    mirror.Colours = has_colors();
+    if (!mirror.Colours) return;
+    start_color();
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int foreground = 0; foreground < 8; ++foreground)
+        for (int background = 0; background < 8; ++background) {
+            const short pair = PairOf(foreground, background);
+            if (pair != 0 && pair < COLOR_PAIRS)
+                init_pair(pair, CursesColour[foreground], CursesColour[background]);
+        }
+}
+
+void DrawCell(int row, int column) {
+    const uint8_t character = ScreenChar(row + 1, column + 1);
+    const uint8_t attribute = ScreenAttr(row + 1, column + 1);
+    wchar_t text[2] = {mirror.Unicode ? static_cast<wchar_t>(Cp437Unicode[character])
+                                      : static_cast<wchar_t>(static_cast<unsigned char>(Cp437Ascii[character])),
+                       0};
+    attr_t attrs = A_NORMAL;
+    if (attribute & 0x08) attrs |= A_BOLD;
+    if (attribute & 0x80) attrs |= A_BLINK;
+    short pair = 0;
+    if (mirror.Colours) {
+        pair = PairOf(attribute & 7, (attribute >> 4) & 7);
+        if (pair >= COLOR_PAIRS) pair = 0;
+    } else if (((attribute >> 4) & 7) != 0) {
+        attrs |= A_REVERSE;
+    }
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair, nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+void Draw() {
+    for (int row = 0; row < ScreenRows && row < LINES; ++row)
+        for (int column = 0; column < ScreenColumns && column < COLS; ++column) DrawCell(row, column);
+    move(ScreenCursorRow - 1, ScreenCursorColumn - 1);
+    if (mirror.DrawAll) clearok(curscr, TRUE);
+    refresh();
+    mirror.DrawnGeneration = ScreenGeneration;
+    mirror.DrawAll = false;
+}
+
+void WriteLines(int fd) {
+    for (const std::string& line : closingLines) {
+        std::string out = line + (fd == STDERR_FILENO ? "\n" : "\r\n");
+        const char* data = out.data();
+        size_t left = out.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd, data, left);
+            if (n <= 0) break;
+            data += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    closingLines.clear();
+}
+}  // namespace
+
+bool ScreenMirrorActive() { return mirror.Screen != nullptr && !mirror.Suspended; }
+
+void StartScreenMirror() {
+    StopScreenMirrorAtEnd();
+    const int fd = SysopTerminalFd();
+    if (fd < 0 || mirror.Screen) return;
+    // Only the character type: numbers keep the C locale's form.
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    mirror.Unicode = codeset && std::strcmp(codeset, "UTF-8") == 0;
+    const int outFd = ::dup(fd);
+    const int inFd = ::dup(fd);
+    mirror.Output = outFd >= 0 ? ::fdopen(outFd, "w") : nullptr;
+    mirror.Input = inFd >= 0 ? ::fdopen(inFd, "r") : nullptr;
+    if (!mirror.Output || !mirror.Input) {
+        if (mirror.Output) std::fclose(mirror.Output); else if (outFd >= 0) ::close(outFd);
+        if (mirror.Input) std::fclose(mirror.Input); else if (inFd >= 0) ::close(inFd);
+        mirror.Output = mirror.Input = nullptr;
+        return;
+    }
+    mirror.Screen = newterm(nullptr, mirror.Output, mirror.Input);
+    if (!mirror.Screen) {
+        std::fclose(mirror.Output);
+        std::fclose(mirror.Input);
+        mirror.Output = mirror.Input = nullptr;
+        return;
+    }
+    set_term(mirror.Screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(EscapeDelayMs);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    curs_set(1);
+    SetUpColours();
+    mirror.Suspended = false;
+    mirror.DrawAll = true;
+    Draw();
+}
+
+void RefreshScreenMirror() {
+    if (!ScreenMirrorActive()) return;
+    if (!mirror.DrawAll && mirror.DrawnGeneration == ScreenGeneration) return;
+    Draw();
+}
+
+void SuspendScreenMirror() {
+    if (!ScreenMirrorActive()) return;
+    def_prog_mode();
+    endwin();
+    mirror.Suspended = true;
+}
+
+void ResumeScreenMirror() {
+    if (!mirror.Screen || !mirror.Suspended) return;
+    reset_prog_mode();
+    mirror.Suspended = false;
+    mirror.DrawAll = true;
+    Draw();
+}
+
+void StopScreenMirror() {
+    if (mirror.Screen) {
+        if (!mirror.Suspended) endwin();
+        delscreen(mirror.Screen);
+        mirror.Screen = nullptr;
+        std::fclose(mirror.Output);
+        std::fclose(mirror.Input);
+        mirror.Output = mirror.Input = nullptr;
+        mirror.Suspended = false;
+    }
+    const int fd = SysopTerminalFd();
+    WriteLines(fd >= 0 ? fd : STDERR_FILENO);
+}
+
+void AddClosingLine(std::string_view text) {
+    StopScreenMirrorAtEnd();
+    closingLines.emplace_back(text);
+}
+
+// A terminal resize leaves ncurses' idea of the screen stale: draw it all.
+void RedrawWholeMirror() { mirror.DrawAll = true; }

@@ -1,0 +1,25 @@
+// What the parts of the sysop's terminal share. Internal to the console
+// library.
+#pragma once
+
+#include <termios.h>
+
+// The sysop's terminal, -1 when the door runs headless.
+int SysopTerminalFd();
+// The terminal's own settings, as found when it was opened.
+const termios& SysopTerminalSettings();
+
+// True while the ncurses mirror is drawing (started, not suspended, not
+// stopped); keys are read through ncurses only then.
+bool ScreenMirrorActive();
+
+// Registers StopScreenMirror as a clean-up routine, once.
+void StopScreenMirrorAtEnd();
+
+// Drains every key ncurses holds into the local key queue.
+void DrainTerminalKeys();
+// Forgets keys held in the queue (the terminal is going away).
+void ForgetLocalKeys();
+
+// The next refresh draws the whole screen (after a terminal resize).
+void RedrawWholeMirror();
