@@ -1,17 +1,247 @@
-// The driver operations (first body; the full driver follows).
+// The driver operations on the port table, the channels and their rings.
 #include "serial/com.h"
 
-void ComSetPort(int, unsigned, int, int16_t& status) { status = 0; }
-void ComPs2Ports() {}
-void ComOpen(int, int, int, int, int, int16_t& status) { status = -9; }
-void ComClose(int, int16_t& status) { status = -7; }
-void ComWrite(int, std::string_view, int16_t& status) { status = -7; }
-std::string ComRead(int, int, int16_t& status) { status = -7; return {}; }
-int ComRxCount(int, int16_t& status) { status = -7; return 0; }
-void ComQueued(int, int& queued, int& sent, int16_t& status) { queued = sent = 0; status = -7; }
-void ComModemBits(int, int bits[8], int16_t& status) { for (int i = 0; i < 8; ++i) bits[i] = 0; status = -7; }
-void ComHold(int, int16_t& status) { status = -7; }
-void ComRelease(int, int16_t& status) { status = -7; }
-int ComOverflowCount(int) { return 0; }
-void ComPortEntry(int, unsigned& address, int& irq) { address = 0; irq = 0; }
-void ComResetDriver() {}
+#include <algorithm>
+#include <cstring>
+
+#include "serial/channel.h"
+#include "serial/device.h"
+#include "serial/lifecycle.h"
+#include "serial/port_table.h"
+#include "serial/service.h"
+
+Channel Channels[ChannelCount];
+
+namespace {
+
+// The channel each port was given, -1 for none.
+int PortChannel[PortCount + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+bool ShutdownRegistered = false;
+
+bool ValidPort(int port) { return port >= 1 && port <= PortCount; }
+
+void ResetChannel(Channel& channel) {
+    channel.InUse = false;
+    channel.Port = 0;
+    channel.Open = false;
+    channel.Held = false;
+    channel.SpeedCode = channel.Divisor = 0;
+    channel.Parity = channel.StopBits = channel.DataBits = 0;
+    channel.Base = 0;
+    channel.Irq = 0;
+    channel.Sent = channel.Overflows = 0;
+    channel.ModemStatus = 0;
+    channel.Device = LineDevice{};
+    channel.Rx.Clear();
+    channel.Tx.Clear();
+}
+
+// Puts every open line back as found and frees every channel. Runs once at
+// program end; finds nothing to do after an earlier ComResetDriver.
+void ComShutdown() {
+    for (Channel& channel : Channels) {
+        if (channel.Open) DeviceClose(channel.Device);
+        ResetChannel(channel);
+    }
+    std::fill(std::begin(PortChannel), std::end(PortChannel), -1);
+}
+
+// The open channel of a port after the lookup, or nullptr with -7.
+Channel* OpenChannel(int port, int16_t& status) {
+    Channel* channel = LookupChannel(port, status);
+    if (channel == nullptr) return nullptr;
+    if (!channel->Open) {
+        status = -7;
+        return nullptr;
+    }
+    status = 0;
+    return channel;
+}
+
+}  // namespace
+
+Channel* ChannelOfPort(int port) {
+    if (!ValidPort(port) || PortChannel[port] < 0) return nullptr;
+    return &Channels[PortChannel[port]];
+}
+
+Channel* LookupChannel(int port, int16_t& status) {
+    if (!ShutdownRegistered) {
+        RegisterCleanup(ComShutdown);
+        ShutdownRegistered = true;
+    }
+    if (!ValidPort(port)) {
+        status = -1;
+        return nullptr;
+    }
+    if (Channel* assigned = ChannelOfPort(port)) {
+        status = 0;
+        return assigned;
+    }
+    int free = -1;
+    for (int c = 0; c < ChannelCount && free < 0; ++c) {
+        if (!Channels[c].InUse) free = c;
+    }
+    if (free < 0) {
+        status = -26;
+        return nullptr;
+    }
+    if (!DevicePresent(port)) {
+        status = -9;
+        return nullptr;
+    }
+    Channel& channel = Channels[free];
+    ResetChannel(channel);
+    channel.InUse = true;
+    channel.Port = port;
+    PortChannel[port] = free;
+    status = 0;
+    return &channel;
+}
+
+void ReleaseChannel(Channel& channel) {
+    if (ValidPort(channel.Port)) PortChannel[channel.Port] = -1;
+    ResetChannel(channel);
+}
+
+void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, int16_t& status) {
+    bool wasAssigned = ChannelOfPort(port) != nullptr;
+    Channel* channel = LookupChannel(port, status);
+    if (channel == nullptr) return;
+    channel->Base = PortTable.Address[port];
+    channel->Irq = PortTable.Irq[port];
+
+    int divisor = SpeedDivisor(speedCode);
+    if (divisor == 0) {
+        status = -2;
+        return;
+    }
+    if (parity < 0 || parity > 4) {
+        status = -3;
+        return;
+    }
+    if (stopBits != 1 && stopBits != 2) {
+        status = -4;
+        return;
+    }
+    if (dataBits < 5 || dataBits > 8) {
+        status = -5;
+        return;
+    }
+    channel->SpeedCode = speedCode;
+    channel->Divisor = divisor;
+    channel->Parity = parity;
+    channel->StopBits = stopBits;
+    channel->DataBits = dataBits;
+
+    if (channel->Open) {
+        DeviceClose(channel->Device);
+        channel->Open = false;
+    }
+    if (DeviceOpen(channel->Device, port, speedCode, parity, stopBits, dataBits) != 0) {
+        if (!wasAssigned) ReleaseChannel(*channel);
+        status = -9;
+        return;
+    }
+    channel->Open = true;
+    channel->Held = false;
+    channel->Sent = 0;
+    channel->Overflows = 0;
+    channel->Tx.Clear();
+    channel->Rx.Clear();
+    channel->ModemStatus = DeviceModemStatus(channel->Device, 0) & 0xF0;
+    status = 0;
+}
+
+void ComClose(int port, int16_t& status) {
+    Channel* channel = OpenChannel(port, status);
+    if (channel == nullptr) return;
+    DeviceClose(channel->Device);
+    channel->Open = false;
+    channel->Held = false;
+}
+
+void ComWrite(int port, std::string_view text, int16_t& status) {
+    Channel* channel = OpenChannel(port, status);
+    if (channel == nullptr || text.empty()) return;
+    ByteRing& ring = channel->Tx;
+    if (ring.Count + static_cast<long>(text.size()) > RingSize) {
+        status = -8;
+        return;
+    }
+    size_t first = std::min(text.size(), static_cast<size_t>(RingSize - ring.WritePos));
+    std::memcpy(ring.Bytes + ring.WritePos, text.data(), first);
+    std::memcpy(ring.Bytes, text.data() + first, text.size() - first);
+    ring.Appended(static_cast<int>(text.size()));
+    ServiceChannel(*channel);
+}
+
+std::string ComRead(int port, int maximum, int16_t& status) {
+    Channel* channel = OpenChannel(port, status);
+    if (channel == nullptr) return {};
+    ServiceChannel(*channel);
+    ByteRing& ring = channel->Rx;
+    int count = std::min({ring.Count, std::max(maximum, 0), ReadLimit});
+    std::string text;
+    text.reserve(static_cast<size_t>(count));
+    while (static_cast<int>(text.size()) < count) {
+        int piece = std::min(ring.ContiguousWaiting(), count - static_cast<int>(text.size()));
+        text.append(reinterpret_cast<const char*>(ring.Bytes + ring.ReadPos), static_cast<size_t>(piece));
+        ring.Consumed(piece);
+    }
+    return text;
+}
+
+int ComRxCount(int port, int16_t& status) {
+    Channel* channel = OpenChannel(port, status);
+    if (channel == nullptr) return 0;
+    ServiceChannel(*channel);
+    return channel->Rx.Count;
+}
+
+void ComQueued(int port, int& queued, int& sent, int16_t& status) {
+    queued = sent = 0;
+    Channel* channel = OpenChannel(port, status);
+    if (channel == nullptr) return;
+    ServiceChannel(*channel);
+    queued = channel->Tx.Count;
+    sent = channel->Sent;
+    channel->Sent = 0;
+}
+
+void ComModemBits(int port, int bits[8], int16_t& status) {
+    Channel* channel = LookupChannel(port, status);
+    unsigned char snapshot = 0;
+    if (channel != nullptr) {
+        ServiceChannel(*channel);
+        snapshot = channel->ModemStatus;
+        if (!channel->Open) status = -7;
+    }
+    for (int i = 0; i < 8; ++i) bits[i] = (snapshot >> (7 - i)) & 1;
+}
+
+void ComHold(int port, int16_t& status) {
+    Channel* channel = OpenChannel(port, status);
+    if (channel != nullptr) channel->Held = true;
+}
+
+void ComRelease(int port, int16_t& status) {
+    Channel* channel = OpenChannel(port, status);
+    if (channel == nullptr) return;
+    channel->Held = false;
+    ServiceChannel(*channel);
+}
+
+int ComOverflowCount(int port) {
+    Channel* channel = ChannelOfPort(port);
+    return channel == nullptr ? 0 : channel->Overflows;
+}
+
+void ComResetDriver() {
+    ComShutdown();
+    LoadDefaultPortTable();
+}
+
+void ComDropTransmit(int port) {
+    if (Channel* channel = ChannelOfPort(port)) channel->Tx.Clear();
+}

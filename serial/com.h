@@ -44,5 +44,8 @@ int ComOverflowCount(int port);
 // The port table entry (base address and IRQ) of a port, for tests.
 void ComPortEntry(int port, unsigned& address, int& irq);
 
+// Empties the transmit ring (a line that hung up takes nothing more).
+void ComDropTransmit(int port);
+
 // Everything closed and put back as at program start (for tests).
 void ComResetDriver();

@@ -1,11 +1,132 @@
-// Door-level routines between the session record and the driver (first body).
+// Door-level routines between the session record and the driver.
 #include "serial/commopen.h"
 
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
+#include "console/sysop.h"
 #include "door/session.h"
+#include "serial/com.h"
+#include "serial/lifecycle.h"
+#include "serial/line.h"
+#include "serial/port_table.h"
+#include "serial/wait.h"
+#include "term/output.h"
 
-void CommOpen(const std::string&, const std::string&) {}
-int SessionPort() { return static_cast<int>(std::lround(DoorSession.CommPort)); }
-int CarrierPresent() { return DoorSession.BaudRate == 1 ? 1 : 0; }
-void WaitTransmitEmpty() {}
+namespace {
+
+// The numeric value of a text the way the BASIC of the door reads it:
+// leading blanks skipped, "&H" for hexadecimal, digits up to the first
+// other character, 0 when there are none.
+long NumericValue(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    int base = 10;
+    if (text.substr(at, 2) == "&H" || text.substr(at, 2) == "&h") {
+        base = 16;
+        at += 2;
+    }
+    bool negative = false;
+    if (base == 10 && at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    long value = 0;
+    for (; at < text.size(); ++at) {
+        int c = static_cast<unsigned char>(text[at]);
+        int digit = std::isdigit(c) ? c - '0' : (base == 16 && std::isxdigit(c)) ? std::toupper(c) - 'A' + 10 : -1;
+        if (digit < 0) break;
+        value = value * base + digit;
+        if (value > 0xFFFFFF) break;
+    }
+    return negative ? -value : value;
+}
+
+// The text from its n-th character (1-based) on.
+std::string_view From(const std::string& text, size_t n) {
+    return text.size() >= n ? std::string_view(text).substr(n - 1) : std::string_view();
+}
+
+[[noreturn]] void OpeningFails(const std::string& message) {
+    LocalPrint(message, 1);
+    AddClosingLine(message);
+    EndProgram(0);
+}
+
+}  // namespace
+
+int SpeedCodeOf(int32_t baudRate) {
+    switch (baudRate) {
+        case 38400: return -384;
+        case 57600: return -576;
+        case 76800: return -768;
+        case 115200: return -1152;
+        default: return static_cast<int16_t>(baudRate & 0xFFFF);
+    }
+}
+
+void CommOpen(const std::string& irqText, const std::string& addressText) {
+    if (DoorSession.BaudRate == 1) return;
+    int port = SessionPort();
+
+    long irq = irqText.empty() ? 0 : NumericValue(From(irqText, 5));
+    long address = addressText.empty() ? 0 : NumericValue(From(addressText, 6));
+    int16_t status = 0;
+    if (irq != 0 && address != 0) {
+        ComSetPort(port, static_cast<unsigned>(address), static_cast<int>(irq), status);
+        if (status != 0) OpeningFails("Not able to set new IRQ and Address");
+    }
+
+    int speedCode = SpeedCodeOf(DoorSession.BaudRate);
+    // A line without a rate of its own (a pseudo-terminal, a socket,
+    // standard input and output) opens at any speed the drop file names.
+    if (CallerLineIgnoresSpeed() && SpeedDivisor(speedCode) == 0) speedCode = -384;
+
+    int parity = 0, stopBits = 0, dataBits = 0;
+    long bits = std::lround(DoorSession.DataBits);
+    if (bits == 7) {
+        parity = 2;
+        stopBits = 1;
+        dataBits = 7;
+    } else if (bits == 8) {
+        stopBits = 1;
+        dataBits = 8;
+    }
+    ComOpen(port, speedCode, parity, stopBits, dataBits, status);
+    if (status != 0) {
+        LocalColour(12, 0);
+        OpeningFails("Error " + std::to_string(status) + " opening comm port");
+    }
+}
+
+int SessionPort() {
+    long port = std::lround(DoorSession.CommPort);
+    if (CallerLine.Stdio && (port < 1 || port > 16)) return 1;
+    return static_cast<int>(port);
+}
+
+int CarrierPresent() {
+    if (DoorSession.BaudRate == 1) return 1;
+    int bits[8];
+    int16_t status = 0;
+    ComModemBits(SessionPort(), bits, status);
+    return bits[0];
+}
+
+void WaitTransmitEmpty() {
+    if (DoorSession.BaudRate == 1) return;
+    int port = SessionPort();
+    for (;;) {
+        int queued = 0, sent = 0;
+        int16_t status = 0;
+        ComQueued(port, queued, sent, status);
+        if (status != 0 || queued == 0) return;
+        // A line that hung up takes nothing more: what is queued is dropped.
+        if (CarrierPresent() == 0) {
+            ComDropTransmit(port);
+            return;
+        }
+        WaitForEvents(-1);
+    }
+}

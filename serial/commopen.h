@@ -1,6 +1,7 @@
 // Door-level routines between the session record and the driver.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Opens port `SessionPort()` at `BaudRate` and `DataBits` (7: 7E1, 8: 8N1) with the
@@ -21,3 +22,7 @@ int CarrierPresent();
 
 // Waits (sleeping) until the transmit ring of `CommPort` is empty.
 void WaitTransmitEmpty();
+
+// The driver's speed code of a line rate: the low 16 bits, except 38400
+// (-384), 57600 (-576), 76800 (-768, not in the table) and 115200 (-1152).
+int SpeedCodeOf(int32_t baudRate);

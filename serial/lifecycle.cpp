@@ -1,14 +1,178 @@
-// How the program ends (first body).
+// How the program ends: the clean-up list, the signal handlers and the
+// self-pipe that carries SIGHUP and SIGTERM into the wait.
 #include "serial/lifecycle.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+#include <cstdlib>
+
+namespace {
+
+constexpr int MaxCleanups = 16;
+void (*Cleanups[MaxCleanups])() = {};
+int CleanupCount = 0;
+bool CleanupDone = false;
+pid_t InstalledPid = 0;  // 0: InstallProgramEnd not called (unit tests)
+
+// Settings the fatal-signal handler puts back. Written only from the main
+// flow; an entry is published by setting Used last.
+struct TerminalEntry {
+    volatile sig_atomic_t Used;
+    int Fd;
+    termios Settings;
+};
+struct FlagsEntry {
+    volatile sig_atomic_t Used;
+    int Fd;
+    int Flags;
+};
+constexpr int MaxEntries = 4;
+TerminalEntry Terminals[MaxEntries] = {};
+FlagsEntry FileFlags[MaxEntries] = {};
+
+int WakePipe[2] = {-1, -1};
+volatile sig_atomic_t HangupNoted = 0;
+volatile sig_atomic_t TerminateNoted = 0;
+bool HangupSeen = false;
+bool TerminateSeen = false;
+void (*TerminateHandler)() = nullptr;
+
+void NoteSignal(int signalNumber) {
+    int savedErrno = errno;
+    if (signalNumber == SIGHUP) HangupNoted = 1;
+    if (signalNumber == SIGTERM) TerminateNoted = 1;
+    if (WakePipe[1] >= 0) {
+        char byte = static_cast<char>(signalNumber);
+        ssize_t ignored = write(WakePipe[1], &byte, 1);
+        (void)ignored;
+    }
+    errno = savedErrno;
+}
+
+// A fatal signal: only async-signal-safe calls. The terminals and the
+// shared file flags are put back, then the signal takes its default course.
+void FatalSignal(int signalNumber) {
+    for (TerminalEntry& entry : Terminals) {
+        if (entry.Used) tcsetattr(entry.Fd, TCSANOW, &entry.Settings);
+    }
+    for (FlagsEntry& entry : FileFlags) {
+        if (entry.Used) fcntl(entry.Fd, F_SETFL, entry.Flags);
+    }
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+void AtExitCleanup() { RunCleanupOnce(); }
+
+void Catch(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
 void EndProgram(int status) { throw ProgramEnd{status}; }
-void InstallProgramEnd() {}
-void RegisterCleanup(void (*)()) {}
-void RunCleanupOnce() {}
-void RegisterTerminalRestore(int, const termios&) {}
-void ForgetTerminalRestore(int) {}
-int SignalWakeFd() { return -1; }
-void CollectSignals() {}
-bool HangupReceived() { return false; }
-bool TerminateRequested() { return false; }
-void SetTerminateHandler(void (*)()) {}
+
+void InstallProgramEnd() {
+    if (InstalledPid != 0) return;
+    InstalledPid = getpid();
+    if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) WakePipe[0] = WakePipe[1] = -1;
+    Catch(SIGHUP, NoteSignal, SA_RESTART);
+    Catch(SIGTERM, NoteSignal, SA_RESTART);
+    Catch(SIGPIPE, SIG_IGN, 0);
+    for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGINT}) {
+        Catch(fatal, FatalSignal, SA_RESETHAND | SA_NODEFER);
+    }
+    std::atexit(AtExitCleanup);
+}
+
+void RegisterCleanup(void (*routine)()) {
+    for (int i = 0; i < CleanupCount; ++i) {
+        if (Cleanups[i] == routine) return;
+    }
+    if (CleanupCount < MaxCleanups) Cleanups[CleanupCount++] = routine;
+}
+
+void RunCleanupOnce() {
+    // A forked child (the sysop's shell before it runs the shell) never
+    // puts the parent's devices back.
+    if (InstalledPid != 0 && getpid() != InstalledPid) return;
+    if (CleanupDone) return;
+    CleanupDone = true;
+    for (int i = CleanupCount - 1; i >= 0; --i) Cleanups[i]();
+}
+
+void RegisterTerminalRestore(int fd, const termios& settings) {
+    if (fd < 0) return;
+    TerminalEntry* slot = nullptr;
+    for (TerminalEntry& entry : Terminals) {
+        if (entry.Used && entry.Fd == fd) slot = &entry;
+    }
+    for (TerminalEntry& entry : Terminals) {
+        if (slot == nullptr && !entry.Used) slot = &entry;
+    }
+    if (slot == nullptr) return;
+    slot->Used = 0;
+    slot->Fd = fd;
+    slot->Settings = settings;
+    slot->Used = 1;
+}
+
+void ForgetTerminalRestore(int fd) {
+    for (TerminalEntry& entry : Terminals) {
+        if (entry.Used && entry.Fd == fd) entry.Used = 0;
+    }
+}
+
+void RegisterFlagsRestore(int fd, int flags) {
+    if (fd < 0) return;
+    FlagsEntry* slot = nullptr;
+    for (FlagsEntry& entry : FileFlags) {
+        if (entry.Used && entry.Fd == fd) slot = &entry;
+    }
+    for (FlagsEntry& entry : FileFlags) {
+        if (slot == nullptr && !entry.Used) slot = &entry;
+    }
+    if (slot == nullptr) return;
+    slot->Used = 0;
+    slot->Fd = fd;
+    slot->Flags = flags;
+    slot->Used = 1;
+}
+
+void ForgetFlagsRestore(int fd) {
+    for (FlagsEntry& entry : FileFlags) {
+        if (entry.Used && entry.Fd == fd) entry.Used = 0;
+    }
+}
+
+int SignalWakeFd() { return WakePipe[0]; }
+
+void CollectSignals() {
+    if (WakePipe[0] >= 0) {
+        char bytes[64];
+        while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
+        }
+    }
+    if (HangupNoted) HangupSeen = true;
+    if (TerminateNoted) TerminateSeen = true;
+}
+
+bool HangupReceived() { return HangupSeen || HangupNoted; }
+bool TerminateRequested() { return TerminateSeen || TerminateNoted; }
+
+void SetTerminateHandler(void (*handler)()) { TerminateHandler = handler; }
+
+void RunTerminateHandler() {
+    if (TerminateHandler != nullptr) {
+        TerminateHandler();
+    }
+    EndProgram(0);
+}

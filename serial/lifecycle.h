@@ -34,6 +34,11 @@ void RunCleanupOnce();
 void RegisterTerminalRestore(int fd, const termios& settings);
 void ForgetTerminalRestore(int fd);
 
+// File status flags (O_NONBLOCK) to put back with fcntl, also from a fatal
+// signal handler: standard input and output are shared with the BBS.
+void RegisterFlagsRestore(int fd, int flags);
+void ForgetFlagsRestore(int fd);
+
 // The self-pipe that signal handlers write to; the wait polls it.
 int SignalWakeFd();
 // Reads and clears what the handlers noted. Called by the wait.
@@ -44,3 +49,6 @@ bool TerminateRequested(); // SIGTERM seen
 // What the door does on SIGTERM, run from the wait once. Without one the
 // program ends with status 0.
 void SetTerminateHandler(void (*handler)());
+// Runs that handler; ends the program with status 0 when there is none (or
+// it returns). The wait calls it once, on the first SIGTERM it sees.
+[[noreturn]] void RunTerminateHandler();

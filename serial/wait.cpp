@@ -1,19 +1,131 @@
-// The program's one way to wait (first body).
+// The program's one way to wait: poll() on the caller's line, the sysop's
+// keyboard and the signal pipe, with the line's service routine run before
+// and after every sleep.
 #include "serial/wait.h"
 
 #include <poll.h>
 
+#include <cerrno>
+
 #include "door/clock.h"
+#include "serial/channel.h"
+#include "serial/device.h"
+#include "serial/lifecycle.h"
+#include "serial/service.h"
+
+namespace {
+
+int KeyboardFd = -1;
+bool (*KeysPending)() = nullptr;
+void (*BeforeSleep)() = nullptr;
+bool TerminateHandled = false;
+bool HangupReported = false;
+
+constexpr int MaxPollFds = 2 * ChannelCount + 2;
+
+struct PollSet {
+    pollfd Fds[MaxPollFds];
+    int Count = 0;
+
+    void Add(int fd, short events) {
+        for (int i = 0; i < Count; ++i) {
+            if (Fds[i].fd == fd) {
+                Fds[i].events = static_cast<short>(Fds[i].events | events);
+                return;
+            }
+        }
+        Fds[Count++] = pollfd{fd, events, 0};
+    }
+};
+
+// What a line asks poll() for: input unless held; output while bytes wait.
+// A line that hung up is left out (it would report POLLHUP for ever).
+void AddLines(PollSet& set) {
+    for (const Channel& channel : Channels) {
+        if (!channel.Open || channel.Held || channel.Device.HungUp) continue;
+        set.Add(channel.Device.ReadFd, POLLIN);
+        if (channel.Tx.Count > 0) set.Add(channel.Device.WriteFd, POLLOUT);
+    }
+}
+
+// Reports a SIGHUP once and runs the SIGTERM handler once.
+unsigned TakeSignals() {
+    CollectSignals();
+    if (TerminateRequested() && !TerminateHandled) {
+        TerminateHandled = true;
+        RunTerminateHandler();
+    }
+    if (HangupReceived() && !HangupReported) {
+        HangupReported = true;
+        return WaitSignal | WaitCallerInput;
+    }
+    return 0;
+}
+
+unsigned Ready() {
+    unsigned result = TakeSignals();
+    if (ServiceAllChannels()) result |= WaitCallerInput;
+    if (KeysPending != nullptr && KeysPending()) result |= WaitLocalKey;
+    return result;
+}
+
+int TimeoutMs(int64_t deadlineMs) {
+    int64_t timeout = -1;
+    if (deadlineMs >= 0) {
+        timeout = deadlineMs - NowMs();
+        if (timeout < 0) timeout = 0;
+    }
+    if (TransmitPending() && (timeout < 0 || timeout > ServiceIntervalMs)) timeout = ServiceIntervalMs;
+    if (timeout > 24 * 3600 * 1000) timeout = 24 * 3600 * 1000;
+    return static_cast<int>(timeout);
+}
+
+}  // namespace
 
 unsigned WaitForEvents(int64_t deadlineMs) {
-    if (FakeClockActive()) {
-        if (deadlineMs >= 0 && deadlineMs > NowMs()) AdvanceFakeClock(deadlineMs - NowMs());
-        return WaitTimedOut;
+    unsigned result = Ready();
+    if (result != 0) return result;
+
+    PollSet set;
+    AddLines(set);
+    if (KeyboardFd >= 0) set.Add(KeyboardFd, POLLIN);
+    if (SignalWakeFd() >= 0) set.Add(SignalWakeFd(), POLLIN);
+
+    if (BeforeSleep != nullptr) BeforeSleep();
+    bool fake = FakeClockActive();
+    int timeout = fake ? 0 : TimeoutMs(deadlineMs);
+    int woken = poll(set.Fds, static_cast<nfds_t>(set.Count), timeout);
+    if (woken < 0 && errno != EINTR) woken = 0;
+
+    result = Ready();
+    for (int i = 0; i < set.Count; ++i) {
+        const pollfd& entry = set.Fds[i];
+        constexpr short Gone = POLLHUP | POLLERR | POLLNVAL;
+        if (entry.fd == KeyboardFd) {
+            if (entry.revents & POLLIN) result |= WaitLocalKey;
+            // A keyboard that went away would wake every poll: stop asking.
+            else if (entry.revents & Gone) KeyboardFd = -1;
+            continue;
+        }
+        if (woken > 0 && (entry.revents & Gone)) {
+            for (Channel& channel : Channels) {
+                if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Device.ReadFd == entry.fd) {
+                    channel.Device.HungUp = true;
+                    channel.ModemStatus = DeviceModemStatus(channel.Device, channel.ModemStatus);
+                    result |= WaitCallerInput;
+                }
+            }
+        }
     }
-    int64_t now = NowMs();
-    int timeout = deadlineMs < 0 ? -1 : static_cast<int>(deadlineMs > now ? deadlineMs - now : 0);
-    poll(nullptr, 0, timeout);
-    return WaitTimedOut;
+    if (result == 0 && fake && deadlineMs >= 0 && deadlineMs > NowMs()) {
+        AdvanceFakeClock(deadlineMs - NowMs());
+    }
+    return result;
 }
-void SetLocalKeyboard(int, bool (*)()) {}
-void SetBeforeSleepHook(void (*)()) {}
+
+void SetLocalKeyboard(int fd, bool (*pending)()) {
+    KeyboardFd = fd;
+    KeysPending = pending;
+}
+
+void SetBeforeSleepHook(void (*hook)()) { BeforeSleep = hook; }

@@ -1,0 +1,38 @@
+// The Linux device behind a port: which device a port number names, opening
+// it at the line settings, putting it back as found, and its modem lines.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "serial/channel.h"
+
+// The device path of a port: PORT=<path> for the session's port, else
+// /dev/ttyS<N-1>. Empty for the session's port on STDIO.
+std::string DevicePathOf(int port);
+
+// Whether the port has a device the driver could open: an existing
+// character device or socket, or standard input for the STDIO line.
+bool DevicePresent(int port);
+
+// The raw line settings for the codes, built on the settings as found:
+// no echo, no line editing, no translation; data bits, parity (0 none,
+// 1 odd, 2 even, 3 mark, 4 space) and stop bits from the codes; receiver on;
+// modem lines ignored for open and read (CLOCAL: the carrier is read from
+// DCD); HUPCL cleared so that closing leaves DTR as it is.
+termios LineSettings(const termios& found, int speedCode, int parity, int stopBits, int dataBits);
+
+// Opens the port's device non-blocking at the line settings; saves what it
+// changes. 0, or -9 when the device cannot be opened or is neither a
+// terminal nor a socket (nor, for STDIO, a pipe).
+int DeviceOpen(LineDevice& device, int port, int speedCode, int parity, int stopBits, int dataBits);
+
+// Puts the device's settings, modem lines and file flags back as found and
+// closes it (standard input and output stay open).
+void DeviceClose(LineDevice& device);
+
+// The modem-status byte in the 8250 layout (bit 7 DCD, 6 RI, 5 DSR, 4 CTS;
+// bits 3 to 0 the changes since `previous`). A device without modem lines
+// has DCD, DSR and CTS on until it hangs up.
+unsigned char DeviceModemStatus(LineDevice& device, unsigned char previous);

@@ -1,0 +1,52 @@
+// A byte ring of the driver: fixed storage, oldest byte first.
+//
+// One side only appends (the service routine for the receive ring, the
+// operations for the transmit ring) and the other side only takes, so the
+// ring needs no lock in this single-threaded program.
+#pragma once
+
+#include <cstring>
+
+#include "serial/com.h"
+
+struct ByteRing {
+    unsigned char Bytes[RingSize];
+    int ReadPos = 0;
+    int WritePos = 0;
+    int Count = 0;
+
+    int Free() const { return RingSize - Count; }
+    void Clear() { ReadPos = WritePos = Count = 0; }
+
+    void Put(unsigned char byte) {
+        Bytes[WritePos] = byte;
+        WritePos = (WritePos + 1) % RingSize;
+        ++Count;
+    }
+    unsigned char Take() {
+        unsigned char byte = Bytes[ReadPos];
+        ReadPos = (ReadPos + 1) % RingSize;
+        --Count;
+        return byte;
+    }
+
+    // The waiting bytes that lie in one piece from the read position.
+    int ContiguousWaiting() const {
+        int toEnd = RingSize - ReadPos;
+        return Count < toEnd ? Count : toEnd;
+    }
+    // The free room that lies in one piece from the write position.
+    int ContiguousFree() const {
+        int toEnd = RingSize - WritePos;
+        int room = Free();
+        return room < toEnd ? room : toEnd;
+    }
+    void Consumed(int n) {
+        ReadPos = (ReadPos + n) % RingSize;
+        Count -= n;
+    }
+    void Appended(int n) {
+        WritePos = (WritePos + n) % RingSize;
+        Count += n;
+    }
+};

@@ -1,0 +1,83 @@
+#include "serial/service.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "serial/device.h"
+
+namespace {
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+void Transmit(Channel& channel) {
+    LineDevice& device = channel.Device;
+    while (channel.Tx.Count > 0 && !device.HungUp) {
+        const unsigned char* from = channel.Tx.Bytes + channel.Tx.ReadPos;
+        size_t length = static_cast<size_t>(channel.Tx.ContiguousWaiting());
+        ssize_t written = device.IsSocket ? send(device.WriteFd, from, length, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                          : write(device.WriteFd, from, length);
+        if (written > 0) {
+            channel.Tx.Consumed(static_cast<int>(written));
+            channel.Sent += static_cast<int>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && WouldBlock(errno)) return;
+        device.HungUp = true;  // EPIPE, EIO: nobody is there any more
+    }
+}
+
+// True when bytes were stored.
+bool Receive(Channel& channel) {
+    LineDevice& device = channel.Device;
+    bool stored = false;
+    while (!device.HungUp) {
+        unsigned char overflow[512];
+        int room = channel.Rx.ContiguousFree();
+        bool dropping = room == 0;
+        unsigned char* into = dropping ? overflow : channel.Rx.Bytes + channel.Rx.WritePos;
+        size_t length = dropping ? sizeof overflow : static_cast<size_t>(room);
+        ssize_t got = read(device.ReadFd, into, length);
+        if (got > 0) {
+            if (dropping) {
+                channel.Overflows += static_cast<int>(got);
+            } else {
+                channel.Rx.Appended(static_cast<int>(got));
+                stored = true;
+            }
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && WouldBlock(errno)) break;
+        device.HungUp = true;  // end of file or EIO: the other side hung up
+    }
+    return stored;
+}
+
+}  // namespace
+
+bool ServiceChannel(Channel& channel) {
+    if (!channel.Open || channel.Held) return false;
+    bool wasHungUp = channel.Device.HungUp;
+    Transmit(channel);
+    bool stored = Receive(channel);
+    channel.ModemStatus = DeviceModemStatus(channel.Device, channel.ModemStatus);
+    return stored || (channel.Device.HungUp && !wasHungUp);
+}
+
+bool ServiceAllChannels() {
+    bool news = false;
+    for (Channel& channel : Channels) {
+        if (ServiceChannel(channel)) news = true;
+    }
+    return news;
+}
+
+bool TransmitPending() {
+    for (const Channel& channel : Channels) {
+        if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Tx.Count > 0) return true;
+    }
+    return false;
+}

@@ -1,0 +1,24 @@
+// The line's service routine: what the 8250 interrupt did on the PC.
+//
+// It moves bytes between a channel's device and its rings with
+// non-blocking reads and writes, as many as the device gives or takes (up
+// to the ring's room), and takes the modem-status snapshot. A held or
+// closed port is left alone. Bytes that arrive while the receive ring is
+// full are read and dropped, and counted.
+#pragma once
+
+#include "serial/channel.h"
+
+// Services one channel. True when new bytes were stored in the receive ring
+// or the line was found hung up just now.
+bool ServiceChannel(Channel& channel);
+
+// Services every open channel; true as above for any of them.
+bool ServiceAllChannels();
+
+// True while an open, unheld line has bytes in its transmit ring that the
+// device has not taken yet (the wait then wakes every 2 ticks).
+bool TransmitPending();
+
+// The 2-tick service interval in milliseconds (2 x 55 ms).
+constexpr int ServiceIntervalMs = 110;
