@@ -1,5 +1,70 @@
 #include "door/doorclose.h"
 
-#include "serial/lifecycle.h"
+#include <cstdint>
 
-void DoorClose() { EndProgram(0); }
+#include "door/dropfiles.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "serial/com.h"
+#include "serial/commopen.h"
+#include "serial/lifecycle.h"
+#include "serial/line.h"
+#include "term/output.h"
+
+namespace {
+
+// The drop file goes back once per run, however often the door is closed:
+// a time-up or a lost carrier during the goodbye closes it again from
+// inside, and that inner close runs to the end of the program.
+bool dropFileWritten = false;
+
+void ShowGoodbye() {
+    ShowColor("Closing Door ", 0, 0, 10);
+    for (int dot = 0; dot < 3; ++dot) {
+        PauseSeconds(1);
+        ShowColor(". ", 0, 0, 13);
+    }
+    ShowColor("Click!", 0, 1, 12);
+    ShowColor("Returning you to PCBoard ", 0, 0, 14);
+    ShowColor(". . . ", 0, 0, 13);
+    ShowColor("Please wait ", 0, 0, 15);
+    ShowColor(". . .", 0, 1, 13);
+}
+
+void WriteBackDropFile() {
+    if (dropFileWritten) return;
+    dropFileWritten = true;
+    const std::string& kind = DoorSession.DropFileType;
+    if (kind == "PCB14") {
+        WritePcboardSys();
+    } else if (kind.compare(0, 5, "PCB12") == 0) {
+        WritePcboardSys12();
+    } else if (kind == "DOORSYS") {
+        WriteDoorSys();
+    } else if (kind == "WILDCAT") {
+        WriteCallInfo();
+    } else if (kind == "RBBS") {
+        WriteDorInfo();
+    }
+}
+
+// The DOS file-sharing retry count the start-up changed goes back to its
+// usual 3 retries; Linux has no such count, so there is nothing to restore.
+void RestoreSharingRetries() {}
+
+}  // namespace
+
+void DoorClose() {
+    if (!dropFileWritten) ShowGoodbye();
+    WriteBackDropFile();
+    if (DoorSession.NetworkMode == 1) RestoreSharingRetries();
+    // With STDIO the line is open whatever port the drop file named, also
+    // none ("COM0:").
+    if (DoorSession.BaudRate != 1 && (DoorSession.CommPortName != "COM0:" || CallerLine.Stdio)) {
+        int16_t status = 0;
+        ComClose(SessionPort(), status);
+    }
+    EndProgram(0);
+}
+
+void ResetDoorClose() { dropFileWritten = false; }

@@ -3,3 +3,7 @@
 #pragma once
 
 [[noreturn]] void DoorClose();
+
+// Forgets that the drop file was written back (for tests that close the
+// door more than once in one process).
+void ResetDoorClose();

@@ -1,0 +1,216 @@
+#include "door/dropfile_common.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/sysop.h"
+#include "door/clock.h"
+#include "door/dooropen.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "serial/commopen.h"
+#include "serial/lifecycle.h"
+#include "serial/line.h"
+#include "term/output.h"
+
+namespace {
+
+// A descriptor closed when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false (errno set) when the close reports an error.
+    bool Close() {
+        if (fd_ < 0) return true;
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// A directory stream closed when it goes out of scope.
+class Dir {
+public:
+    explicit Dir(const std::string& path) : dir_(::opendir(path.c_str())) {}
+    ~Dir() {
+        if (dir_) ::closedir(dir_);
+    }
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    DIR* get() const { return dir_; }
+
+private:
+    DIR* dir_;
+};
+
+// The temporary file of a replacement, removed unless it was renamed.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    void Keep() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+void SplitPath(const std::string& path, std::string& directory, std::string& name) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        directory.clear();
+        name = path;
+    } else {
+        directory = path.substr(0, slash + 1);  // keeps its slash
+        name = path.substr(slash + 1);
+    }
+}
+
+[[noreturn]] void CannotWrite(const std::string& path, int error) {
+    throw DropFileError{"Drop file ( " + path + " ) could not be written back: " + std::strerror(error)};
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FindInAnyCase(const std::string& path) {
+    int exists = 0;
+    FileExists(path, exists);
+    if (exists) return path;
+    std::string directory, name;
+    SplitPath(path, directory, name);
+    if (name.empty()) return {};
+    Dir dir(directory.empty() ? "." : directory);
+    if (!dir.get()) return {};
+    std::string found;
+    int matches = 0;
+    while (dirent* entry = ::readdir(dir.get())) {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    if (matches != 1) return {};
+    return directory + found;
+}
+
+void StartDropFileRead() {
+    DoorSession.DataBits = 8;
+    DoorSession.SysopName = DoorSession.SysopFirstName + " " + DoorSession.SysopLastName;
+    std::string found = FindInAnyCase(DoorSession.DropFilePath);
+    if (found.empty()) {
+        std::string line = "Could not find ( " + DoorSession.DropFilePath + " )!";
+        LocalColour(12, 0);
+        LocalPrint(line, 1);
+        AddClosingLine(line);
+        EndProgram(0);
+    }
+    DoorSession.DropFilePath = found;
+}
+
+void SplitCallerName() {
+    const std::string& name = DoorSession.CallerName;
+    std::size_t blank = name.find(' ');
+    if (blank == std::string::npos) {
+        DoorSession.FirstName = name;
+        DoorSession.LastName.clear();
+    } else {
+        DoorSession.FirstName = name.substr(0, blank);
+        DoorSession.LastName = name.substr(blank + 1);
+    }
+}
+
+void OpenLineAndStartClock(const std::string& irqText, const std::string& addressText) {
+    if (DoorSession.BaudRate != 1) CommOpen(irqText, addressText);
+    DoorSession.LogoffMinute = static_cast<float>(MinuteOfDay()) + DoorSession.MinutesAllowed;
+    DoorSession.MinutesLeft = MinutesLeftNow();
+    DoorSession.DoorStartTime = ClockTime();
+}
+
+void FinishDropFileRead() {
+    DoorSession.LocalEchoOff = 0;
+    DoorSession.Foreground = 7;
+}
+
+bool SessionRunsLocal(bool fileSaysLocal) { return fileSaysLocal && !CallerLine.Stdio; }
+
+int32_t RemoteSpeed(double fileSpeed) {
+    if (fileSpeed == 0 && CallerLine.Stdio) return 38400;
+    return static_cast<int32_t>(fileSpeed);
+}
+
+void ReportDropFileError(const DropFileError& error) {
+    LocalColour(12, 0);
+    LocalPrint(error.Message, 1);
+    AddClosingLine(error.Message);
+}
+
+void EndWithDropFileError(const DropFileError& error) {
+    ReportDropFileError(error);
+    EndProgram(1);
+}
+
+void ReplaceDropFile(const std::string& path, const std::string& contents) {
+    // A drop file reached through a link is replaced where it really lies,
+    // so the link the BBS set up stays.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat old {};
+    bool haveOld = ::stat(target.c_str(), &old) == 0;
+
+    std::string directory, name;
+    SplitPath(target, directory, name);
+    std::string pattern = directory + "." + name + ".XXXXXX";
+    Fd fd(::mkstemp(pattern.data()));
+    if (fd.get() < 0) CannotWrite(path, errno);
+    TemporaryFile temporary(pattern);
+
+    if (haveOld) {
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) CannotWrite(path, errno);
+        // The BBS's owner and group stay when the door may keep them (it may
+        // run as another user, which cannot give files away).
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) errno = 0;
+    }
+    if (!WriteAll(fd.get(), contents)) CannotWrite(path, errno);
+    if (::fsync(fd.get()) != 0) CannotWrite(path, errno);
+    if (!fd.Close()) CannotWrite(path, errno);
+    if (::rename(pattern.c_str(), target.c_str()) != 0) CannotWrite(path, errno);
+    temporary.Keep();
+
+    // The rename itself reaches the disk with the directory.
+    Fd dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
