@@ -33,8 +33,8 @@ void LoadPuzzleFile(const std::string& path, bool upperCase) {
                                ? TrimTrailingBlanks(std::string_view(line).substr(PhraseWidth, HintWidth))
                                : std::string();
         if (upperCase) {
-            phrase = UpperAscii(phrase);
-            hint = UpperAscii(hint);
+            phrase = UpperLetters(phrase);
+            hint = UpperLetters(hint);
         }
         if (phrase.compare(0, 3, "END") == 0) break;
         if (!phrase.empty() && phrase[0] == '*') continue;

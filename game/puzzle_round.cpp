@@ -35,7 +35,7 @@ void JoinBoard() { R.Board = R.Shown; }
 
 void ReadCommand(const char* prompt, int maxLength) {
     AskInput(prompt, 0, maxLength, 12);
-    R.Command = TrimTrailingBlanks(UpperAscii(DoorSession.InputText));
+    R.Command = TrimTrailingBlanks(UpperLetters(DoorSession.InputText));
 }
 
 void ShowBoardScreen(const std::string& hint) {
@@ -238,7 +238,7 @@ void GuessLetter(char letter) {
     R.SpinNeeded = true;
     int count = 0;
     for (std::size_t i = 0; i < R.Letters.size(); ++i) {
-        if (UpperAscii(R.Letters[i]) == letter) {
+        if (UpperLetters(R.Letters[i]) == letter) {
             R.Shown[i] = letter;
             ++count;
         }
@@ -252,7 +252,7 @@ void GuessLetter(char letter) {
     JoinBoard();
     bool all = true;
     for (std::size_t i = 0; i < R.Letters.size(); ++i)
-        if (UpperAscii(R.Shown[i]) != UpperAscii(R.Letters[i])) all = false;
+        if (UpperLetters(R.Shown[i]) != UpperLetters(R.Letters[i])) all = false;
     if (all) {
         // The last letter ends the game at once, without a bonus.
         R.LastResult = LetterResult::None;
@@ -278,7 +278,7 @@ void BuyVowel(const std::string& entry) {
 
 void TrySolve(const std::string& attempt) {
     R.WrongPending = false;
-    if (UpperAscii(TrimTrailingBlanks(attempt)) == UpperAscii(R.Phrase)) {
+    if (UpperLetters(TrimTrailingBlanks(attempt)) == UpperLetters(R.Phrase)) {
         R.Solved = true;
         R.Finished = true;
     } else {

@@ -6,10 +6,10 @@ std::string TrimTrailingBlanks(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperLetters(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string UpperAscii(std::string_view text) {
+std::string UpperLetters(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = UpperAscii(c);
+    for (char& c : out) c = UpperLetters(c);
     return out;
 }

@@ -8,5 +8,5 @@
 std::string TrimTrailingBlanks(std::string_view text);
 
 // Letters a to z made A to Z; every other byte stays.
-std::string UpperAscii(std::string_view text);
-char UpperAscii(char c);
+std::string UpperLetters(std::string_view text);
+char UpperLetters(char c);
