@@ -39,6 +39,17 @@ void SetNonBlocking(int fd) {
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
+// Time-outs are multiplied by LFALL_TEST_TIMEOUT_SCALE (a whole number,
+// default 1) for machines slower than the ones the defaults were set for.
+Clock::time_point DeadlineAfter(int milliseconds) {
+    static const int scale = [] {
+        const char* text = getenv("LFALL_TEST_TIMEOUT_SCALE");
+        int value = text ? atoi(text) : 1;
+        return value >= 1 ? value : 1;
+    }();
+    return Clock::now() + std::chrono::milliseconds(static_cast<long long>(milliseconds) * scale);
+}
+
 int RemainingMs(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
@@ -321,7 +332,7 @@ void DoorProcess::PumpOnce(int timeoutMs) {
 }
 
 bool DoorProcess::WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
         if (done()) return true;
         if (exited_) {
@@ -360,7 +371,7 @@ void DoorProcess::Pump(int milliseconds) {
 // Writes all of `bytes` to a master, reading both sides meanwhile so that a
 // child blocked on full output cannot stall the write.
 void DoorProcess::WriteAll(int master, std::string_view bytes) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(10000);
+    auto deadline = DeadlineAfter(10000);
     while (!bytes.empty()) {
         if (master < 0) return;
         ssize_t n = write(master, bytes.data(), bytes.size());
@@ -387,7 +398,7 @@ void DoorProcess::SendCaller(std::string_view bytes) { WriteAll(callerMaster_, b
 void DoorProcess::SendSysop(std::string_view bytes) { WriteAll(sysopMaster_, bytes); }
 
 int DoorProcess::WaitExit(int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = DeadlineAfter(timeoutMs);
     while (!exited_) {
         int left = RemainingMs(deadline);
         PumpOnce(left);
