@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/command_tail.h"
+#include "door/dooropen.h"
+
+namespace {
+
+struct TailCase {
+    const char* tail;
+    const char* configName;
+    const char* kind;
+    const char* irq;
+    const char* address;
+    const char* portPath;
+    bool stdio;
+    bool ps2;
+    bool network;
+    const char* rest;
+};
+
+// clang-format off
+const TailCase kTails[] = {
+    // tail                                   name           kind       irq       addr           port              stdio  ps2    net    rest
+    {"",                                      "",            "",        "",       "",            "",               false, false, false, ""},
+    {"   ",                                   "",            "",        "",       "",            "",               false, false, false, ""},
+    {"door.cfg",                              "door.cfg",    "",        "",       "",            "",               false, false, false, ""},
+    {"  Door.Cfg",                            "Door.Cfg",    "",        "",       "",            "",               false, false, false, ""},
+    {"LOCAL",                                 "LOCAL",       "",        "",       "",            "",               false, false, false, ""},
+    {"door.cfg local",                        "door.cfg",    "LOCAL",   "",       "",            "",               false, false, false, ""},
+    // PCB122 is applied after LOCAL, so it wins.
+    {"door.cfg local pcb122",                 "door.cfg",    "PCB122",  "",       "",            "",               false, false, false, " "},
+    {"door.cfg WILDCAT LOCAL",                "door.cfg",    "WILDCAT", "",       "",            "",               false, false, false, " "},
+    {"door.cfg PCB121",                       "door.cfg",    "PCB121",  "",       "",            "",               false, false, false, ""},
+    {"door.cfg rbbs doorsys",                 "door.cfg",    "RBBS",    "",       "",            "",               false, false, false, " "},
+    // Both override tokens in either order, whole, cut with their blank.
+    {"d.cfg IRQ=5 ADDR=&H2F8 LOCAL",          "d.cfg",       "LOCAL",   "IRQ=5",  "ADDR=&H2F8",  "",               false, false, false, ""},
+    {"d.cfg addr=&h3e8 local irq=11",         "d.cfg",       "LOCAL",   "IRQ=11", "ADDR=&H3E8",  "",               false, false, false, " "},
+    {"d.cfg ps2 NETWORK doorsys",             "d.cfg",       "DOORSYS", "",       "",            "",               false, true,  true,  "  "},
+    // The device path keeps its case and is cut before any keyword search,
+    // so letters of the path are never taken for keywords.
+    {"d.cfg PORT=/tmp/Local/pts3 rbbs",       "d.cfg",       "RBBS",    "",       "",            "/tmp/Local/pts3",false, false, false, ""},
+    {"d.cfg doorsys port=/dev/ttyUSB0",       "d.cfg",       "DOORSYS", "",       "",            "/dev/ttyUSB0",   false, false, false, " "},
+    {"d.cfg STDIO dorinfo",                   "d.cfg",       "",        "",       "",            "",               true,  false, false, " DORINFO"},
+    // Ended at the first carriage return.
+    {"d.cfg wildcat\r local",                 "d.cfg",       "WILDCAT", "",       "",            "",               false, false, false, ""},
+    {"d.cfg SOMETHING local",                 "d.cfg",       "LOCAL",   "",       "",            "",               false, false, false, "SOMETHING "},
+};
+// clang-format on
+
+}  // namespace
+
+TEST(CommandTail, Grammar) {
+    for (const TailCase& c : kTails) {
+        SCOPED_TRACE(std::string("tail: ") + c.tail);
+        const CommandTailParts parts = ParseCommandTail(c.tail);
+        EXPECT_EQ(parts.ConfigName, c.configName);
+        EXPECT_EQ(parts.Kind, c.kind);
+        EXPECT_EQ(parts.IrqToken, c.irq);
+        EXPECT_EQ(parts.AddressToken, c.address);
+        EXPECT_EQ(parts.PortPath, c.portPath);
+        EXPECT_EQ(parts.Stdio, c.stdio);
+        EXPECT_EQ(parts.Ps2, c.ps2);
+        EXPECT_EQ(parts.Network, c.network);
+        EXPECT_EQ(parts.Rest, c.rest);
+    }
+}
+
+TEST(CommandTail, ArgumentsJoinedBySingleBlanks) {
+    char program[] = "lfall", a[] = "Door.cfg", b[] = "local", c[] = "PORT=/dev/pts/7";
+    char* argv[] = {program, a, b, c, nullptr};
+    EXPECT_EQ(CommandTail(4, argv), "Door.cfg local PORT=/dev/pts/7");
+    EXPECT_EQ(CommandTail(1, argv), "");
+}

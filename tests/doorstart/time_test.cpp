@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "door/clock.h"
+#include "door/session.h"
+#include "door/status.h"
+
+namespace {
+
+class SessionClock : public ::testing::Test {
+protected:
+    void StartAt(int hour, int minute, int second, int ms = 0) {
+        ResetDoorSession();
+        SetFakeClock(EpochMsOf(2024, 6, 14, hour, minute, second) + ms);
+        MarkSessionStart();
+    }
+    void TearDown() override { UseSystemClock(); }
+};
+
+}  // namespace
+
+TEST_F(SessionClock, MinutesLeftNow) {
+    struct Case {
+        int startHour, startMinute;  // when the session starts
+        float logoffMinute;
+        int64_t laterMinutes;        // how long after the start it is asked
+        float left;
+    };
+    const Case cases[] = {
+        {9, 50, 600, 0, 10},
+        {9, 50, 600, 10, 0},
+        // Past the log-off minute the time is up, not nearly a day left.
+        {9, 50, 600, 11, 0},
+        {9, 50, 600, 300, 0},
+        // A session that runs past midnight keeps counting down.
+        {23, 0, 1380 + 120, 0, 120},
+        {23, 0, 1380 + 120, 90, 30},
+        {23, 0, 1380 + 120, 119, 1},
+        {23, 0, 1380 + 120, 120, 0},
+        {23, 0, 1380 + 120, 121, 0},
+    };
+    for (const Case& c : cases) {
+        StartAt(c.startHour, c.startMinute, 0);
+        DoorSession.LogoffMinute = c.logoffMinute;
+        AdvanceFakeClock(c.laterMinutes * 60 * 1000);
+        EXPECT_EQ(MinutesLeftNow(), c.left)
+            << c.startHour << ":" << c.startMinute << " + " << c.laterMinutes << " min";
+    }
+}
+
+TEST_F(SessionClock, PauseEndsOnTheWholeSecondEvenAcrossMidnight) {
+    struct Case {
+        int hour, minute, second, ms, seconds;
+        int64_t endsAt;
+    };
+    const Case cases[] = {
+        {23, 59, 59, 0, 1, EpochMsOf(2024, 6, 15, 0, 0, 0)},
+        {23, 59, 59, 600, 1, EpochMsOf(2024, 6, 15, 0, 0, 0)},
+        {23, 59, 58, 0, 5, EpochMsOf(2024, 6, 15, 0, 0, 3)},
+        {12, 0, 0, 250, 3, EpochMsOf(2024, 6, 14, 12, 0, 3)},
+    };
+    for (const Case& c : cases) {
+        StartAt(c.hour, c.minute, c.second, c.ms);
+        DoorSession.BaudRate = 1;
+        DoorSession.ForcedExit = 5;
+        PauseSeconds(c.seconds);
+        EXPECT_EQ(NowMs(), c.endsAt) << c.hour << ":" << c.minute << ":" << c.second;
+        EXPECT_EQ(DoorSession.ForcedExit, 0);
+    }
+}
