@@ -1,0 +1,94 @@
+// A small door on the door library for whole-process tests of line input.
+//
+// It starts like the game (DoorOpen with the command line), then runs the
+// steps of the environment variable PROMPT_STEPS, separated by '|', and
+// closes the door. Each step is a word and its argument:
+//   ask <max> <prompt>  AskInput(prompt, 0, max, 14), then the answer shown
+//                       on its own line as "Got[<answer>]" and in hex as
+//                       "Hex[<bytes>]"
+//   idle <seconds>      the idle limit
+//   pause <seconds>     PauseSeconds
+//   show <text>         ShowColor of the text in colour 7 with a line end
+//   time                "Logoff[<LogoffMinute>] Added[<AddedMinutes>]"
+//   skipfeed            SkipEnterFeed = 1 for the next Enter
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "door/doorclose.h"
+#include "door/dooropen.h"
+#include "door/number_text.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "serial/lifecycle.h"
+#include "term/input.h"
+#include "term/output.h"
+
+namespace {
+
+std::string HexOf(const std::string& text) {
+    std::string hex;
+    char two[4];
+    for (unsigned char c : text) {
+        std::snprintf(two, sizeof two, "%02X", c);
+        hex += two;
+    }
+    return hex;
+}
+
+void RunStep(const std::string& step) {
+    std::string::size_type blank = step.find(' ');
+    std::string word = step.substr(0, blank);
+    std::string rest = blank == std::string::npos ? "" : step.substr(blank + 1);
+    if (word == "ask") {
+        std::string::size_type at = rest.find(' ');
+        int maxLength = std::atoi(rest.substr(0, at).c_str());
+        std::string prompt = at == std::string::npos ? "" : rest.substr(at + 1);
+        AskInput(prompt, 0, maxLength, 14);
+        std::string answer = DoorSession.InputText;
+        std::string printable;
+        for (char c : answer) printable += (static_cast<unsigned char>(c) < 32) ? '.' : c;
+        ShowColor("Got[" + printable + "]", 0, 1, 15);
+        ShowColor("Hex[" + HexOf(answer) + "]", 0, 1, 15);
+    } else if (word == "idle") {
+        DoorSession.IdleTimeout = static_cast<float>(std::atof(rest.c_str()));
+    } else if (word == "pause") {
+        PauseSeconds(std::atoi(rest.c_str()));
+    } else if (word == "show") {
+        ShowColor(rest, 0, 1, 7);
+    } else if (word == "time") {
+        ShowColor("Logoff[" + NumberText(DoorSession.LogoffMinute) + "] Added[" +
+                      NumberText(DoorSession.AddedMinutes) + "]",
+                  0, 1, 7);
+    } else if (word == "skipfeed") {
+        DoorSession.SkipEnterFeed = 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InstallProgramEnd();
+    int status = 0;
+    try {
+        DoorOpen(CommandTail(argc, argv));
+        ConfigFile.Close();
+        DoorSession.ProgramName = "PROMPTS";
+        DoorSession.ProgramVersion = "1.0";
+        const char* steps = std::getenv("PROMPT_STEPS");
+        std::string script = steps ? steps : "";
+        std::string::size_type from = 0;
+        while (from <= script.size() && !script.empty()) {
+            std::string::size_type bar = script.find('|', from);
+            RunStep(script.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        ShowColor("Steps done.", 0, 1, 7);
+        DoorClose();
+    } catch (const ProgramEnd& end) {
+        status = end.Status;
+    }
+    RunCleanupOnce();
+    return status;
+}

@@ -1,0 +1,123 @@
+// AskInput in-process: answers built from the caller's and the sysop's keys,
+// echoed byte for byte; hot keys, maximum lengths, Backspace, the allowed
+// keys and the Enter feed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/screen.h"
+#include "console/sysop.h"
+#include "door/session.h"
+#include "input_fixture.h"
+#include "serial/lifecycle.h"
+#include "term/input.h"
+#include "term/output.h"
+
+namespace {
+
+// What the caller receives for the input line of AskInput("Ask? ", 0, n, 14):
+// the prompt in its colour, the (empty) answer in the typing colour, and the
+// typing colour once more.
+std::string InputLine(const std::string& prompt = "Ask? ", const std::string& answer = "") {
+    return AnsiColorCode(14, 0) + prompt + AnsiColorCode(11, 0) + answer + AnsiColorCode(11, 0);
+}
+
+class AskInputTest : public InputTest {};
+
+struct AnswerCase {
+    const char* name;
+    std::string callerKeys;
+    std::string localKeys;
+    int maxLength;
+    std::string answer;
+    std::string echo;  // what follows the input line on the caller's side
+};
+
+TEST_F(AskInputTest, AnswersAndTheirEcho) {
+    const AnswerCase cases[] = {
+        {"hot key", "y", "", -1, "y", "y\r\n"},
+        {"hot key, Enter first", "\r", "", -1, "", "\r\n"},
+        {"hot key after a NUL and a Backspace", std::string("\0\by", 3), "", -1, "y", "y\r\n"},
+        {"maximum 3, a fourth key ignored", "abcd\r", "", 3, "abc", "abc\r\n"},
+        {"maximum 3, Backspace makes room", "abcd\bde\r", "", 3, "abd", "abc\b \bd\r\n"},
+        {"Backspace on an empty answer sends nothing", "\b\bq\r", "", 0, "q", "q\r\n"},
+        {"Backspace past the start", "ab\b\b\bc\r", "", 0, "c", "ab\b \b\b \bc\r\n"},
+        {"a NUL from the caller is dropped", std::string("a\0b\r", 4), "", 0, "ab", "ab\r\n"},
+        {"unlimited", std::string(100, 'x') + "\r", "", 0, std::string(100, 'x'),
+         std::string(100, 'x') + "\r\n"},
+        {"sysop's keys first, then the caller's", "12\r", "ab", 0, "ab12", "ab12\r\n"},
+        {"the sysop answers alone", "", "ok\r", 0, "ok", "ok\r\n"},
+        {"ESC from the sysop outside a chat is a key", "\r", "\x1b", 0, "\x1b", "\x1b\r\n"},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        OpenCallerLine();
+        if (!c.callerKeys.empty()) CallerTypes(c.callerKeys);
+        QueueLocalKeys(c.localKeys);
+        AskInput("Ask? ", 0, c.maxLength, 14);
+        EXPECT_EQ(DoorSession.InputText, c.answer);
+        EXPECT_EQ(CallerReceived(), InputLine() + c.echo);
+        TearDown();
+    }
+}
+
+TEST_F(AskInputTest, LocalKeyIsTakenFirstInAPass) {
+    OpenCallerLine();
+    CallerTypes("C");
+    QueueLocalKeys("L");
+    AskInput("Ask? ", 0, -1, 14);
+    EXPECT_EQ(DoorSession.InputText, "L");
+    // The caller's key waited in the line for the next question.
+    AskInput("Ask? ", 0, -1, 14);
+    EXPECT_EQ(DoorSession.InputText, "C");
+    EXPECT_EQ(CallerReceived(), InputLine() + "L\r\n" + InputLine() + "C\r\n");
+}
+
+TEST_F(AskInputTest, AllowedKeysLimitTheAnswer) {
+    OpenCallerLine();
+    DoorSession.AllowedKeys = "0123456789";
+    CallerTypes("a1-b2\r");
+    AskInput("Ask? ", 0, 0, 14);
+    EXPECT_EQ(DoorSession.InputText, "12");
+    EXPECT_EQ(CallerReceived(), InputLine() + "12\r\n");
+}
+
+TEST_F(AskInputTest, SkipEnterFeedEndsWithoutALineEndOnce) {
+    OpenCallerLine();
+    DoorSession.SkipEnterFeed = 1;
+    CallerTypes("x\r");
+    AskInput("Ask? ", 0, 0, 14);
+    EXPECT_EQ(DoorSession.SkipEnterFeed, 0);
+    CallerTypes("y\r");
+    AskInput("Ask? ", 0, 0, 14);
+    EXPECT_EQ(CallerReceived(), InputLine() + "x" + InputLine() + "y\r\n");
+}
+
+TEST_F(AskInputTest, LineFeedsGoBetweenPromptAndField) {
+    OpenCallerLine();
+    CallerTypes("z\r");
+    AskInput("Ask? ", 2, 0, 14);
+    EXPECT_EQ(CallerReceived(),
+              AnsiColorCode(14, 0) + "Ask? \r\n\r\n" + AnsiColorCode(11, 0) + AnsiColorCode(11, 0) + "z\r\n");
+}
+
+TEST_F(AskInputTest, LocalScreenShowsPromptAndAnswerInTheirColours) {
+    OpenCallerLine();
+    CallerTypes("hi\r");
+    AskInput("Ask? ", 0, 0, 14);
+    EXPECT_EQ(ScreenRowText(1).substr(0, 8), "Ask? hi ");
+    EXPECT_EQ(ScreenAttr(1, 1), 14);
+    EXPECT_EQ(ScreenAttr(1, 6), 11);
+    EXPECT_EQ(ScreenAttr(1, 7), 11);
+}
+
+TEST_F(AskInputTest, LocalModeReadsOnlyTheSysop) {
+    // BaudRate 1: no line at all; the sysop's keys make the answer.
+    QueueLocalKeys("local\r");
+    AskInput("Ask? ", 0, 0, 14);
+    EXPECT_EQ(DoorSession.InputText, "local");
+    EXPECT_EQ(ScreenRowText(1).substr(0, 11), "Ask? local ");
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// Whole sessions of the prompts driver (DoorOpen, scripted AskInput calls,
+// DoorClose) on two pseudo-terminals: the caller's screen rendered by a
+// terminal emulator, the sysop typing function keys at the real terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "harness/door_process.h"
+
+namespace {
+
+// Whole-process waits are generous: the tests run in parallel and under
+// sanitizers.
+constexpr int Long = 20000;
+
+struct PromptSession {
+    std::string dir = MakeTempDir();
+
+    // A DOOR.SYS caller on COM1 at 2400 bps, ANSI, with `minutes` allowed;
+    // page bell and caller alarm on, printer off.
+    explicit PromptSession(int minutes = 60) {
+        WriteFile(dir + "/prompts.cfg", dir + "/DOOR.SYS\r\nThe Test Board\r\nMorgan\r\nVale\r\n");
+        std::string lines[] = {"COM1:", "2400", "8", "1", "N", "0", "0", "-1", "-1", "JOHN CALLER",
+                               "Springfield", "555-0100", "555-0101", "SECRET", "10", "5",
+                               "12-01-26", std::to_string(minutes * 60), std::to_string(minutes),
+                               "GR", "24", "N", "1", "1", "12-31-99", "7", "Z", "0", "0", "0", "9999"};
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        WriteFile(dir + "/DOOR.SYS", text);
+    }
+
+    DoorProcessOptions Options(const std::string& steps, const std::string& faketime = "") const {
+        DoorProcessOptions options;
+        options.Program = DRIVER_prompts;
+        options.Args = {dir + "/prompts.cfg"};
+        options.WorkDir = dir;
+        options.Env = {"PROMPT_STEPS=" + steps};
+        options.Faketime = faketime;
+        return options;
+    }
+};
+
+// The row of the caller's screen that starts with `text`, or 0.
+int RowStarting(VtScreen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+        if (screen.Row(row).rfind(text, 0) == 0) return row;
+    return 0;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(PromptSession, HotKeyMaximumLengthAndBackspace) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask -1 Hot? |ask -1 Enter? |ask 3 Three? |ask 0 Any? "));
+    ASSERT_TRUE(door.WaitCallerText("Hot? ", Long));
+    door.SendCaller("y");
+    ASSERT_TRUE(door.WaitCallerText("Got[y]", Long));
+    ASSERT_TRUE(door.WaitCallerText("Enter? ", Long));
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[]", Long));
+    ASSERT_TRUE(door.WaitCallerText("Three? ", Long));
+    door.SendCaller("abcd\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[abc]", Long));
+    ASSERT_TRUE(door.WaitCallerText("Any? ", Long));
+    door.ClearCallerBytes();
+    door.SendCaller("\b\bhi");
+    ASSERT_TRUE(door.WaitCallerBytes("hi", Long));
+    door.SendCaller("\b!\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[h!]", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+
+    VtScreen& screen = door.CallerScreen();
+    EXPECT_NE(RowStarting(screen, "Hot? y "), 0) << screen.Text();
+    EXPECT_NE(RowStarting(screen, "Three? abc "), 0) << screen.Text();
+    EXPECT_NE(RowStarting(screen, "Any? h! "), 0) << screen.Text();
+    int hot = RowStarting(screen, "Hot? y");
+    EXPECT_EQ(screen.Foreground(hot, 1), 14);  // the prompt in yellow
+    EXPECT_EQ(screen.Foreground(hot, 6), 11);  // the answer in light cyan
+    // The two Backspaces on the empty answer sent nothing: the first erase
+    // the caller saw is the one after "hi".
+    const std::string& bytes = door.CallerBytes();
+    EXPECT_EQ(bytes.find('\b'), bytes.find("hi") + 2);
+    EXPECT_EQ(Count(bytes, "\b \b"), 1);
+}
+
+TEST(PromptSession, KeysFromBothSidesMakeOneAnswer) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask 0 Mixed? "));
+    ASSERT_TRUE(door.WaitCallerText("Mixed? ", Long));
+    door.SendSysop("ab");
+    ASSERT_TRUE(door.WaitCallerText("Mixed? ab", Long));
+    door.SendCaller("cd");
+    ASSERT_TRUE(door.WaitCallerText("Mixed? abcd", Long));
+    door.SendSysop("e");
+    ASSERT_TRUE(door.WaitCallerText("Mixed? abcde", Long));
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[abcde]", Long));
+    // The sysop sees the same answer on the local screen.
+    ASSERT_TRUE(door.WaitSysopText("Mixed? abcde", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+}
+
+TEST(PromptSession, CallerCannotUseTheSysopKeys) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask 0 Cmd? "));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    ASSERT_TRUE(door.WaitSysopText("(BA)", Long));
+    // NUL + scan codes of F10, F8, F5, F3, Alt-X, and the xterm sequences of
+    // the sysop's keys.
+    door.SendCaller(std::string("\0D\0B\0?\0=\0-", 10));
+    door.SendCaller("\x1b[21~\x1b[19~\x1b[15~\x1bOR\x1bx");
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Hex[44423F3D2D1B5B32317E1B5B31397E1B5B31357E1B4F521B78]", Long))
+        << door.CallerScreen().Text();
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    EXPECT_EQ(door.CallerBytes().find("Sysop"), std::string::npos);
+    // The flags on the sysop's status line did not move.
+    EXPECT_TRUE(door.SysopScreen().Contains("(BA)"));
+    EXPECT_FALSE(door.SysopScreen().Contains("(PBA)"));
+}
+
+TEST(PromptSession, F8SendsTheCallerBack) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask 0 Cmd? |show never shown"));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    door.SendCaller("half");
+    ASSERT_TRUE(door.WaitCallerText("Cmd? half", Long));
+    door.SendSysop(SysopKeys::F8);
+    ASSERT_TRUE(door.WaitCallerText("Sysop requested you return to PCBoard...", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    EXPECT_FALSE(door.CallerScreen().Contains("Got["));
+    EXPECT_FALSE(door.CallerScreen().Contains("never shown"));
+    EXPECT_NE(door.CallerBytes().find("Sysop requested you return to PCBoard...\a"), std::string::npos);
+}
+
+TEST(PromptSession, F3TogglesThePrinterFlagOnTheStatusLine) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask 0 Cmd? "));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    ASSERT_TRUE(door.WaitSysopText("(BA)", Long));
+    door.SendSysop(SysopKeys::F3);
+    ASSERT_TRUE(door.WaitSysopText("(PBA)", Long));
+    door.SendSysop(SysopKeys::F4);
+    ASSERT_TRUE(door.WaitSysopText("(PA)", Long));
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[]", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+}
+
+TEST(PromptSession, ChatWithTheSysopAndBack) {
+    PromptSession session;
+    // Sixty times as fast: a real second is a minute of the door's clock, so
+    // a chat of a few seconds earns whole minutes.
+    DoorProcess door(session.Options("time|ask 0 Name? |time", "@2026-12-20 10:00:00 x60"));
+    ASSERT_TRUE(door.WaitCallerText("Name? ", Long));
+    ASSERT_TRUE(door.WaitCallerText("Logoff[", Long));
+    door.SendCaller("Jo");
+    ASSERT_TRUE(door.WaitCallerText("Name? Jo", Long));
+    door.SendSysop(SysopKeys::F10);
+    ASSERT_TRUE(door.WaitCallerText("Sysop started chat at ", Long));
+    ASSERT_TRUE(door.WaitCallerText("Hello, JOHN CALLER. This is Morgan Vale. ", Long));
+    door.SendCaller("hi");
+    ASSERT_TRUE(door.WaitCallerText("Morgan Vale. hi", Long));
+    door.SendSysop("yo");
+    ASSERT_TRUE(door.WaitCallerText("Morgan Vale. hiyo", Long));
+    VtScreen& screen = door.CallerScreen();
+    int chatRow = RowStarting(screen, "Hello, JOHN CALLER.");
+    ASSERT_NE(chatRow, 0);
+    EXPECT_EQ(screen.Foreground(chatRow, 42), 11);  // the caller's keys
+    EXPECT_EQ(screen.Foreground(chatRow, 44), 10);  // the sysop's keys
+    // Let at least two minutes of the door's clock pass in the chat.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    door.SendSysop(SysopKeys::Esc);
+    ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at ", Long));
+    ASSERT_TRUE(door.WaitCallerText("Name? Jo", Long));
+    int restored = RowStarting(screen, "Name? Jo");
+    EXPECT_GT(restored, chatRow);
+    door.SendCaller("e\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[Joe]", Long));
+    ASSERT_TRUE(door.WaitExit(Long) == 0);
+
+    // "Logoff[ L] Added[ 0]" before, "Logoff[ L+n] Added[ n]" after.
+    std::string text = screen.Text();
+    auto number = [&](const std::string& label, std::string::size_type from) {
+        auto at = text.find(label, from);
+        EXPECT_NE(at, std::string::npos) << label;
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+    };
+    auto first = text.find("Logoff[");
+    int logoffBefore = number("Logoff[", 0);
+    int addedBefore = number("Added[", first);
+    auto second = text.find("Logoff[", first + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    int logoffAfter = number("Logoff[", second);
+    int addedAfter = number("Added[", second);
+    EXPECT_EQ(addedBefore, 0);
+    EXPECT_GE(addedAfter, 2);
+    EXPECT_EQ(logoffAfter, logoffBefore + addedAfter);
+}
+
+TEST(PromptSession, F5RunsTheShellAndComesBack) {
+    PromptSession session;
+    DoorProcessOptions options = session.Options("ask 0 Cmd? ");
+    options.Env.push_back("SHELL=/bin/true");
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    door.SendCaller("ab");
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ab", Long));
+    door.SendSysop(SysopKeys::F5);
+    ASSERT_TRUE(door.WaitCallerText("Sysop has exited to DOS, please wait...", Long));
+    ASSERT_TRUE(door.WaitCallerText("Thank you for waiting!", Long));
+    door.SendCaller("c\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[abc]", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    // The screen copy is gone again once the shell is over.
+    EXPECT_NE(access((session.dir + "/GW40.BSV").c_str(), F_OK), 0);
+}
+
+TEST(PromptSession, IdleCallerIsSentAwayAcrossMidnight) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 23:58:00 x60"));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    // 300 seconds of the door's clock are 5 real seconds; after 2 it is
+    // 23:59 or 00:00 and the caller is still in.
+    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 2000));
+    ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    EXPECT_NE(door.CallerBytes().find("Sorry, but your keyboard time has expired!\a"), std::string::npos);
+}
+
+TEST(PromptSession, AKeyMovesTheIdleLimit) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    door.SendCaller("k");
+    ASSERT_TRUE(door.WaitCallerText("Cmd? k", Long));
+    // The limit now counts from the key: more than 5 real seconds from here,
+    // while the first limit would have come 2 seconds after it.
+    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 3500));
+    ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+}
+
+TEST(PromptSession, FiveMinuteWarningOnceWithItsBell) {
+    PromptSession session(6);
+    // 6, 5, 4 minutes left at 10:00, 10:01 and 10:02; idle at 10:02:50.
+    DoorProcess door(session.Options("idle 170|ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
+    ASSERT_TRUE(door.WaitCallerText("You have 5 minutes remaining.", Long));
+    ASSERT_TRUE(door.WaitSysopText("Timeleft :  4", Long));
+    ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    const std::string& bytes = door.CallerBytes();
+    EXPECT_EQ(Count(bytes, "You have 5 minutes remaining.\a"), 1);
+    EXPECT_EQ(Count(bytes, "You have"), 1);
+}
+
+TEST(PromptSession, NoWarningWhenFiveIsNeverSeen) {
+    PromptSession session(6);
+    // Seen at 6 (the first output), then the door is busy for two minutes
+    // and next looks at 4.
+    DoorProcess door(session.Options("show Start|pause 120|idle 30|ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    EXPECT_EQ(door.CallerBytes().find("You have"), std::string::npos);
+}
+
+TEST(PromptSession, TimeRunsOutAtThePrompt) {
+    PromptSession session(2);
+    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
+    ASSERT_TRUE(door.WaitCallerText("You have 1 minute remaining.", Long));
+    ASSERT_TRUE(door.WaitCallerText("Sorry, but your time is up!", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    const std::string& bytes = door.CallerBytes();
+    EXPECT_EQ(Count(bytes, "You have 1 minute remaining.\a"), 1);
+    EXPECT_EQ(Count(bytes, "Sorry, but your time is up!\a"), 1);
+    EXPECT_EQ(bytes.find("keyboard time"), std::string::npos);
+}
+
+}  // namespace
