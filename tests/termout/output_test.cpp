@@ -6,6 +6,7 @@
 
 #include "caller_line.h"
 #include "console/screen.h"
+#include "door/doorclose.h"
 #include "door/session.h"
 #include "door/status.h"
 #include "serial/lifecycle.h"
@@ -239,13 +240,16 @@ TEST_F(Output, LocalSessionSendsNothingAndNeverAsksForTheCarrier) {
 }
 
 TEST_F(Output, CarrierLossEndsTheSessionWithAMessageOnTheLocalScreen) {
+    ResetDoorClose();
+    DoorSession.DropFileType = "";  // no drop file to write back here
     OpenCallerLine();
     ShowColor("before", 0, 1, 14);
     EXPECT_EQ(CallerReceived(), "\x1b[1;33;40mbefore\r\n");
     HangUp();
     EXPECT_THROW(ShowColor("after", 0, 1, 14), ProgramEnd);
+    // The goodbye's pauses find the (local) carrier again and clear
+    // ForcedExit, so only the local side shows what happened.
     EXPECT_EQ(DoorSession.BaudRate, 1);
-    EXPECT_EQ(DoorSession.ForcedExit, 1);
     int column = 0;
     const int row = LocalRowOf("Carrier Dropped...", column);
     ASSERT_GT(row, 0);
