@@ -1,0 +1,79 @@
+// Whole sessions of a door on the door library pausing while the caller
+// hangs up or the BBS ends it: the pause watches the line and the door closes
+// in order, drop file written back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "harness/door_process.h"
+
+namespace {
+
+constexpr int Long = 20000;
+
+// A DOOR.SYS caller at 2400 bps on the caller pseudo-terminal. The drop file
+// is written with bare LF line ends: the door writes it back with CR LF, so
+// its line ends show whether the write-back ran.
+struct RemoteCaller {
+    std::string dir = MakeTempDir();
+
+    RemoteCaller() {
+        WriteFile(dir + "/door.cfg", dir + "/door.sys\nThe Test Board\nMorgan\nVale\n");
+        const char* lines[] = {"COM1:", "2400", "8", "1", "N", "0", "0", "-1", "-1", "JOHN CALLER",
+                               "Springfield", "555-0100", "555-0101", "SECRET", "10", "5",
+                               "12-01-26", "3600", "60", "GR", "24", "N", "1", "1", "12-31-99", "7",
+                               "Z", "0", "0", "0", "9999"};
+        std::string text;
+        for (const char* line : lines) text += std::string(line) + "\n";
+        WriteFile(dir + "/door.sys", text);
+    }
+
+    DoorProcessOptions Pausing() const {
+        DoorProcessOptions options;
+        options.Program = DRIVER_prompts;
+        // Keywords in small letters, the configuration name as typed.
+        options.Args = {dir + "/door.cfg", "network"};
+        options.WorkDir = dir;
+        options.Env = {"PROMPT_STEPS=show Start|pause 300|show Never"};
+        return options;
+    }
+
+    bool WrittenBack() const { return ReadFile(dir + "/door.sys").find("\r\n") != std::string::npos; }
+};
+
+}  // namespace
+
+TEST(PauseSession, HangUpDuringThePauseClosesTheDoor) {
+    RemoteCaller caller;
+    DoorProcess door(caller.Pausing());
+    ASSERT_TRUE(door.WaitCallerText("Start", Long)) << door.SysopScreen().Text();
+    // The lower-case drop-file name was taken for DOOR.SYS, and network mode
+    // shows the node (1) on the status line.
+    ASSERT_TRUE(door.WaitSysopText("(2400) JOHN CALLER", Long)) << door.SysopScreen().Text();
+    EXPECT_EQ(door.SysopScreen().Row(24).substr(0, 2), "1 ");
+    door.HangUpCaller();
+    ASSERT_TRUE(door.WaitSysopText("Carrier Dropped...", Long)) << door.SysopScreen().Text();
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    VtScreen& screen = door.SysopScreen();
+    EXPECT_FALSE(screen.Contains("Never")) << screen.Text();
+    for (int row = 1; row <= 23; ++row) {
+        const std::size_t at = screen.Row(row).find("Carrier Dropped...");
+        if (at == std::string::npos) continue;
+        EXPECT_EQ(screen.Foreground(row, static_cast<int>(at) + 1), 12);
+        EXPECT_EQ(screen.Background(row, static_cast<int>(at) + 1), 0);
+    }
+    EXPECT_TRUE(caller.WrittenBack()) << ReadFile(caller.dir + "/door.sys");
+}
+
+TEST(PauseSession, TerminateDuringThePauseIsAForcedExit) {
+    RemoteCaller caller;
+    DoorProcess door(caller.Pausing());
+    ASSERT_TRUE(door.WaitCallerText("Start", Long)) << door.SysopScreen().Text();
+    door.Signal(SIGTERM);
+    // Closed in order: the goodbye reaches the caller, the drop file goes back.
+    ASSERT_TRUE(door.WaitCallerText("Closing Door", Long)) << door.CallerScreen().Text();
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    EXPECT_FALSE(door.CallerScreen().Contains("Never")) << door.CallerScreen().Text();
+    EXPECT_TRUE(caller.WrittenBack()) << ReadFile(caller.dir + "/door.sys");
+}
