@@ -1,0 +1,71 @@
+// Fixture for the drop-file tests: a fresh temporary directory for the
+// drop file, the two local windows as the start-up defines them, a clock
+// standing at noon of a fixed day, and on request a pseudo-terminal as the
+// caller's line so that a remote session's line really opens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+class DropFileTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the drop file under `name` in the test's directory and points
+    // `DropFilePath` at it.
+    std::string PutDropFile(const std::string& name, std::string_view bytes);
+
+    // A pseudo-terminal as the caller's line (PORT=<slave>), kept open on
+    // the master side so the carrier stays.
+    void UseCallerTerminal();
+    // Everything the caller has received so far, read until `length` bytes
+    // are there (or a generous time-out).
+    std::string CallerReceived(std::size_t length);
+    void HangUp();
+
+    // Whether the local screen shows the text; runs of blanks count as one,
+    // so a line wrapped at the window's edge is still found.
+    static bool LocalScreenShows(std::string_view text);
+
+    std::string dir_;
+    int master_ = -1;
+};
+
+// Runs `action`, which must end the program; its exit status, or -1 when
+// it returned.
+template <class Action>
+int EndStatusOf(Action&& action);
+
+// Lines joined with CR LF, each line ended.
+std::string CrLf(std::initializer_list<std::string_view> lines);
+
+// Counts the times a file is put in place in a directory (a rename onto
+// it), so a test can tell a drop file was written back once.
+class ReplacementCounter {
+public:
+    ReplacementCounter(const std::string& directory, const std::string& name);
+    ~ReplacementCounter();
+    ReplacementCounter(const ReplacementCounter&) = delete;
+    ReplacementCounter& operator=(const ReplacementCounter&) = delete;
+    int Count();
+
+private:
+    int fd_ = -1;
+    std::string name_;
+    int count_ = 0;
+};
+
+#include "serial/lifecycle.h"
+
+template <class Action>
+int EndStatusOf(Action&& action) {
+    try {
+        action();
+    } catch (const ProgramEnd& end) {
+        return end.Status;
+    }
+    return -1;
+}
