@@ -215,6 +215,7 @@ void ComModemBits(int port, int bits[8], int16_t& status) {
     if (channel != nullptr) {
         ServiceChannel(*channel);
         snapshot = channel->ModemStatus;
+        channel->ModemStatus &= 0xF0;  // the changes are reported once
         if (!channel->Open) status = -7;
     }
     for (int i = 0; i < 8; ++i) bits[i] = (snapshot >> (7 - i)) & 1;

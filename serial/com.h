@@ -33,7 +33,8 @@ void ComWrite(int port, std::string_view text, int16_t& status);
 std::string ComRead(int port, int maximum, int16_t& status);
 int ComRxCount(int port, int16_t& status);
 void ComQueued(int port, int& queued, int& sent, int16_t& status);
-// bits[0] is DCD, then RI, DSR, CTS, delta DCD, trailing RI, delta DSR, delta CTS.
+// bits[0] is DCD, then RI, DSR, CTS, delta DCD, trailing RI, delta DSR, delta CTS;
+// the change bits are those since the previous call.
 void ComModemBits(int port, int bits[8], int16_t& status);
 void ComHold(int port, int16_t& status);
 void ComRelease(int port, int16_t& status);

@@ -63,8 +63,13 @@ bool ServiceChannel(Channel& channel) {
     bool wasHungUp = channel.Device.HungUp;
     Transmit(channel);
     bool stored = Receive(channel);
-    channel.ModemStatus = DeviceModemStatus(channel.Device, channel.ModemStatus);
+    TakeModemStatus(channel);
     return stored || (channel.Device.HungUp && !wasHungUp);
+}
+
+void TakeModemStatus(Channel& channel) {
+    unsigned char unseenChanges = channel.ModemStatus & 0x0F;
+    channel.ModemStatus = DeviceModemStatus(channel.Device, channel.ModemStatus) | unseenChanges;
 }
 
 bool ServiceAllChannels() {

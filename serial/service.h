@@ -13,6 +13,10 @@
 // or the line was found hung up just now.
 bool ServiceChannel(Channel& channel);
 
+// Takes the modem-status snapshot. The change bits stay set until
+// ComModemBits has reported them.
+void TakeModemStatus(Channel& channel);
+
 // Services every open channel; true as above for any of them.
 bool ServiceAllChannels();
 

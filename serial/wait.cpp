@@ -9,7 +9,6 @@
 
 #include "door/clock.h"
 #include "serial/channel.h"
-#include "serial/device.h"
 #include "serial/lifecycle.h"
 #include "serial/service.h"
 
@@ -111,7 +110,7 @@ unsigned WaitForEvents(int64_t deadlineMs) {
             for (Channel& channel : Channels) {
                 if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Device.ReadFd == entry.fd) {
                     channel.Device.HungUp = true;
-                    channel.ModemStatus = DeviceModemStatus(channel.Device, channel.ModemStatus);
+                    TakeModemStatus(channel);
                     result |= WaitCallerInput;
                 }
             }
