@@ -17,6 +17,7 @@ public:
     FixedText() : text_(N, ' ') {}
     FixedText(std::string_view value) { assign(value); }  // NOLINT: implicit on purpose
     FixedText(const char* value) { assign(value); }       // NOLINT
+    FixedText(const std::string& value) { assign(value); } // NOLINT
 
     FixedText& operator=(std::string_view value) { assign(value); return *this; }
     FixedText& operator=(const std::string& value) { assign(value); return *this; }
