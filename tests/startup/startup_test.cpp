@@ -204,3 +204,22 @@ TEST(Startup, LocalModeStatusLineTimesFollowTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Local mode with nobody at a terminal to answer: the door must say so and
+// end, not wait for ever for a name.
+TEST(Startup, LocalModeWithoutATerminalEndsPlainly) {
+    std::string dir = SampleDir();
+    DoorProcessOptions options = ByHand({"lfall.cfg", "local"}, dir);
+    options.SysopTerminal = false;
+    DoorProcess door(options);
+    int status = door.WaitExit(20000);
+    EXPECT_NE(status, -1) << "still waiting:\n" << door.SysopScreen().Text();
+    EXPECT_NE(status, 0);
+    EXPECT_TRUE(door.SysopScreen().Contains("terminal")) << door.SysopScreen().Text();
+    EXPECT_FALSE(door.SysopScreen().Contains("ANSI graphics")) << door.SysopScreen().Text();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
