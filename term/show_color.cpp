@@ -18,7 +18,7 @@ void ShowColor(std::string_view text, int bell, int lineFeeds, int colour) {
         DoorSession.MinutesLeft = MinutesLeftNow();
         TimeWarnings(DoorSession.MinutesLeft);
     } else {
-        DoorSession.TimeCheckFlag = "Y";
+        DoorSession.TimeCheckFlag.assign(1, 'Y');
     }
 
     WriteCoded(text);
