@@ -1,0 +1,74 @@
+#include "local_game.h"
+
+#include "console/screen.h"
+#include "console/sysop.h"
+#include "console/window.h"
+#include "door/clock.h"
+#include "door/doorclose.h"
+#include "door/session.h"
+#include "game/game_session.h"
+#include "game/puzzle_list.h"
+#include "game/random_draw.h"
+#include "game/spin_table.h"
+
+void LocalGameTest::SetUp() {
+    ResetDoorSession();
+    ResetDoorClose();
+    ResetWindows();
+    ClearTextScreen();
+    while (!LocalKey().empty()) {
+    }
+    int16_t status = 0;
+    WinDefine(1, 0, 1, 1, 23, 80, status);
+    WinAnsi(1, status);
+    WinDefine(2, 0, 24, 1, 25, 80, status);
+    WinAnsi(2, status);
+    DoorSession.CurrentWindow = 1;
+    dir_ = MakeTempDir();
+    DoorSession.DropFileType = "DOORSYS";
+    DoorSession.DropFilePath = dir_ + "/DOOR.SYS";
+    DoorSession.CallerName = "Ada Lovelace";
+    DoorSession.BaudRate = 1;
+    DoorSession.Graphics = 1;
+    DoorSession.Foreground = 7;
+    DoorSession.Background = 0;
+    DoorSession.InputColour = 11;
+    DoorSession.IdleTimeout = 300;
+    SetFakeClock(EpochMsOf(2024, 3, 5, 10, 0, 0));
+    MarkSessionStart();
+    DoorSession.LogoffMinute = static_cast<float>(SessionMinute() + 600);
+
+    ResetGameSession();
+    GameSession.BlankLine = std::string(78, ' ');
+    GameSession.PlayerName = DoorSession.CallerName;
+    GameSession.Today = FakeToday;
+    GameSession.ScoreFilePath = dir_ + "/LFALL.SCR";
+    ClearRandomQueue();
+    InitSpinTable();
+}
+
+void LocalGameTest::TearDown() {
+    while (!LocalKey().empty()) {
+    }
+    ClearRandomQueue();
+    UseSystemClock();
+    ResetWindows();
+    ResetDoorSession();
+}
+
+void LocalGameTest::LoadTopic(const std::vector<PuzzleLine>& puzzles) {
+    DoorDir dir = MakeDoorDir(DoorSession.CallerName, {puzzles});
+    for (int k = 1; k <= TopicCount; ++k) {
+        GameSession.Topics[k - 1].FilePath = dir.Path + "/topic" + std::to_string(k) + ".txt";
+        GameSession.Topics[k - 1].DisplayName = "Topic Name " + std::to_string(k);
+    }
+    LoadPuzzleFile(GameSession.Topics[0].FilePath, false);
+}
+
+double LocalGameTest::SpinSlot(int slot) { return (slot - 1 + 0.5) / SpinSlots; }
+
+double LocalGameTest::PuzzleOf(int n, int count) { return (n - 1 + 0.5) / count; }
+
+std::string LocalGameTest::ScreenText(int row, int column, int length) {
+    return ScreenRowText(row).substr(column - 1, length);
+}
