@@ -80,7 +80,7 @@ void PlainPrint(std::string_view text, int colour) {
 void PlainPrintLine(std::string_view text, int colour) {
     const int fd = SysopTerminalFd();
     if (fd >= 0)
-        WriteAll(fd, Coloured(text, colour) + "\r\n");
+        WriteAll(fd, Coloured(text, colour) + TerminalLineEnd(fd));
     else
         WriteAll(STDERR_FILENO, std::string(text) + "\n");
 }

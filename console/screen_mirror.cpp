@@ -94,7 +94,7 @@ void Draw() {
 
 void WriteLines(int fd) {
     for (const std::string& line : closingLines) {
-        std::string out = line + (fd == STDERR_FILENO ? "\n" : "\r\n");
+        std::string out = line + (fd == STDERR_FILENO ? "\n" : TerminalLineEnd(fd));
         const char* data = out.data();
         size_t left = out.size();
         while (left > 0) {

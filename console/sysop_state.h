@@ -23,3 +23,7 @@ void ForgetLocalKeys();
 
 // The next refresh draws the whole screen (after a terminal resize).
 void RedrawWholeMirror();
+
+// The line end to write on the terminal in its present modes: "\n" when
+// the terminal adds the carriage return itself, else "\r\n".
+const char* TerminalLineEnd(int fd);

@@ -60,3 +60,9 @@ void CloseSysopTerminal() {
     ForgetTerminalRestore(terminal.Get());
     terminal.Reset();
 }
+
+const char* TerminalLineEnd(int fd) {
+    termios now{};
+    if (::tcgetattr(fd, &now) == 0 && (now.c_oflag & OPOST) && (now.c_oflag & ONLCR)) return "\n";
+    return "\r\n";
+}

@@ -1,0 +1,100 @@
+// GW40.BSV: the text screen saved around the sysop's shell and loaded back.
+#include "console/screen.h"
+#include "console/window.h"
+#include "door/session.h"
+#include "harness/door_process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class ScreenSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        dir_ = MakeTempDir();
+        std::filesystem::current_path(dir_);
+        ResetDoorSession();
+        ClearTextScreen();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    static void FillPattern() {
+        for (int i = 0; i < ScreenBytes; ++i) TextScreen[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    }
+    static std::string ScreenImage() { return std::string(reinterpret_cast<const char*>(TextScreen), ScreenBytes); }
+
+    std::filesystem::path previous_;
+    std::string dir_;
+};
+
+TEST_F(ScreenSaveTest, SaveWritesTheHeaderAndTheScreenByteForByte) {
+    FillPattern();
+    SaveScreen();
+    const std::string expected = std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7) + ScreenImage();
+    EXPECT_EQ(ReadFile("GW40.BSV"), expected);
+}
+
+TEST_F(ScreenSaveTest, SaveUsesTheSessionsVideoSegment) {
+    DoorSession.VideoSegment = 0xB000;
+    SaveScreen();
+    EXPECT_EQ(ReadFile("GW40.BSV").substr(0, 7), std::string("\xFD\x00\xB0\x00\x00\xA0\x0F", 7));
+}
+
+TEST_F(ScreenSaveTest, RestoreGivesTheScreenBackAndDeletesTheFile) {
+    FillPattern();
+    const std::string saved = ScreenImage();
+    SaveScreen();
+    ClearTextScreen();
+    int16_t status = 0;
+    WinDefine(1, 0, 1, 1, 23, 80, status);
+    WinWrite(1, "the shell was here", status);
+    const uint64_t before = ScreenGeneration;
+    RestoreScreen();
+    EXPECT_EQ(ScreenImage(), saved);
+    EXPECT_GT(ScreenGeneration, before);
+    EXPECT_FALSE(std::filesystem::exists("GW40.BSV"));
+}
+
+TEST_F(ScreenSaveTest, RestoreLoadsTheImageWhateverSegmentItNames) {
+    FillPattern();
+    const std::string saved = ScreenImage();
+    WriteFile("GW40.BSV", std::string("\xFD\x00\xB0\x00\x00\xA0\x0F", 7) + saved);
+    ClearTextScreen();
+    RestoreScreen();
+    EXPECT_EQ(ScreenImage(), saved);
+}
+
+TEST_F(ScreenSaveTest, RestoreFailuresThrowAndLeaveTheScreenAlone) {
+    ClearTextScreen();
+    const std::string blank = ScreenImage();
+    EXPECT_THROW(RestoreScreen(), std::system_error);
+
+    const std::string header("\xFD\x00\xB8\x00\x00\xA0\x0F", 7);
+    const std::string broken[] = {
+        header + std::string(3999, 'x'),                                     // cut short
+        std::string("\xFE\x00\xB8\x00\x00\xA0\x0F", 7) + std::string(4000, 'x'),  // not an image
+        std::string("\xFD\x00\xB8\x00\x00\x00\x01", 7) + std::string(4000, 'x'),  // another length
+        header.substr(0, 4),
+    };
+    for (const std::string& file : broken) {
+        WriteFile("GW40.BSV", file);
+        EXPECT_THROW(RestoreScreen(), std::system_error);
+        EXPECT_EQ(ScreenImage(), blank);
+    }
+}
+
+TEST_F(ScreenSaveTest, SaveIntoAnUnwritableDirectoryThrows) {
+    std::filesystem::create_directory("GW40.BSV");
+    EXPECT_THROW(SaveScreen(), std::system_error);
+}
+
+}  // namespace
