@@ -223,3 +223,51 @@ TEST(Startup, LocalModeWithoutATerminalEndsPlainly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DOOR.SYS of a caller on the first port at 38400 with 45 minutes and
+// ANSI graphics.
+std::string DoorSys(const std::string& name, int minutes) {
+    const std::string lines[] = {
+        "COM1:", "38400", "8", "3", "N", "0", "0", "-1", "0", name, "Harbour Town", "555-0100",
+        "555-0101", "SECRET", "20", "14", "03/01/24", std::to_string(minutes * 60),
+        std::to_string(minutes), "GR", "24", "N", "1,2", "1", "12/31/25", "42", "Z", "3", "5", "120", "9999",
+    };
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A caller from the BBS: the door reads DOOR.SYS, takes the line given as
+// PORT=, greets the caller there and shows the caller on the sysop's
+// status line; a hang-up closes the door in order.
+TEST(Startup, RemoteCallerFromDoorSys) {
+    std::string dir = SampleDir();
+    WriteFile(dir + "/DOOR.SYS", DoorSys("JOHN DOE", 45));
+    DoorProcessOptions options;
+    options.Args = {"lfall.cfg"};
+    options.WorkDir = dir;
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", 20000)) << door.CallerScreen().Text();
+    ASSERT_TRUE(door.WaitSysopText("JOHN DOE", 20000)) << door.SysopScreen().Text();
+    ASSERT_TRUE(door.WaitSysopText("Hit ENTER to Continue", 20000)) << door.SysopScreen().Text();
+    VtScreen& sysop = door.SysopScreen();
+    std::string first = sysop.Row(24);
+    EXPECT_EQ(Cut(first, 1, 39), "   (38400) JOHN DOE" + std::string(20, ' ')) << first;
+    // Page bell on, caller alarm off, as the drop file says.
+    EXPECT_EQ(Cut(first, 40, 45), "(B)   ") << first;
+    EXPECT_EQ(Cut(first, 46, 61), "(GR)" + std::string(12, ' ')) << first;
+    std::string timeLeft = Cut(first, 62, 80);
+    EXPECT_TRUE(timeLeft == "Timeleft :  45     " || timeLeft == "Timeleft :  44     ") << first;
+    // The status area is the sysop's alone: the caller never sees it.
+    VtScreen& caller = door.CallerScreen();
+    EXPECT_FALSE(caller.Contains("Gatewright")) << caller.Text();
+    EXPECT_FALSE(caller.Contains("Timeleft")) << caller.Text();
+
+    door.HangUpCaller();
+    EXPECT_EQ(door.WaitExit(20000), 0) << door.SysopScreen().Text();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
