@@ -112,6 +112,21 @@ TEST_F(AskInputTest, LocalScreenShowsPromptAndAnswerInTheirColours) {
     EXPECT_EQ(ScreenAttr(1, 7), 11);
 }
 
+TEST_F(AskInputTest, CarrierLossWhileWaitingClosesTheDoor) {
+    OpenCallerLine();
+    CallerTypes("ab");
+    HangUp();
+    EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
+    EXPECT_EQ(DoorSession.BaudRate, 1);
+    bool shown = false;
+    for (int row = 1; row <= 23; ++row)
+        if (ScreenRowText(row).rfind("Carrier Dropped...", 0) == 0) {
+            shown = true;
+            EXPECT_EQ(ScreenAttr(row, 1), 12);
+        }
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(AskInputTest, LocalModeReadsOnlyTheSysop) {
     // BaudRate 1: no line at all; the sysop's keys make the answer.
     QueueLocalKeys("local\r");

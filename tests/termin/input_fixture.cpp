@@ -12,6 +12,7 @@
 #include "console/sysop.h"
 #include "console/window.h"
 #include "door/clock.h"
+#include "door/doorclose.h"
 #include "door/session.h"
 #include "harness/door_process.h"
 #include "serial/com.h"
@@ -35,6 +36,7 @@ int Occurrences(const std::string& text, std::string_view part) {
 
 void InputTest::SetUp() {
     ResetDoorSession();
+    ResetDoorClose();
     ComResetDriver();
     ResetWindows();
     ClearTextScreen();
@@ -148,4 +150,9 @@ std::string InputTest::CallerReceivedUntil(std::string_view text) {
     }
     if (got.find(text) == std::string::npos) return "";
     return got;
+}
+
+void InputTest::HangUp() {
+    close(master_);
+    master_ = -1;
 }

@@ -24,6 +24,9 @@ protected:
     // Bytes the caller types; returns once the line holds them.
     void CallerTypes(std::string_view bytes);
 
+    // The caller's side closes: the carrier is gone.
+    void HangUp();
+
     // Everything the caller has received since the last call. A marker sent
     // after it shows where the output ends, so nothing waits a fixed time.
     std::string CallerReceived();
@@ -42,6 +45,9 @@ private:
     int64_t startMs_ = 0;
     std::string pending_;
 };
+
+// DoorClose's goodbye: three dots a second apart, on the session's clock.
+constexpr int64_t GoodbyeMs = 3000;
 
 // Runs the code and expects it to end the session.
 #define EXPECT_SESSION_ENDS(statement) EXPECT_THROW(statement, ProgramEnd)

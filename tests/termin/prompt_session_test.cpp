@@ -46,8 +46,8 @@ struct PromptSession {
 };
 
 // The row of the caller's screen that starts with `text`, or 0.
-int RowStarting(VtScreen& screen, const std::string& text) {
-    for (int row = 1; row <= 25; ++row)
+int RowStarting(VtScreen& screen, const std::string& text, int from = 1) {
+    for (int row = from; row <= 25; ++row)
         if (screen.Row(row).rfind(text, 0) == 0) return row;
     return 0;
 }
@@ -182,7 +182,7 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
     door.SendSysop(SysopKeys::Esc);
     ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at ", Long));
     ASSERT_TRUE(door.WaitCallerText("Name? Jo", Long));
-    int restored = RowStarting(screen, "Name? Jo");
+    int restored = RowStarting(screen, "Name? Jo", chatRow + 1);
     EXPECT_GT(restored, chatRow);
     door.SendCaller("e\r");
     ASSERT_TRUE(door.WaitCallerText("Got[Joe]", Long));
@@ -205,6 +205,15 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
     EXPECT_EQ(addedBefore, 0);
     EXPECT_GE(addedAfter, 2);
     EXPECT_EQ(logoffAfter, logoffBefore + addedAfter);
+}
+
+TEST(PromptSession, HangUpAtThePromptClosesTheDoor) {
+    PromptSession session;
+    DoorProcess door(session.Options("ask 0 Cmd? |show never shown"));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    door.HangUpCaller();
+    ASSERT_TRUE(door.WaitSysopText("Carrier Dropped...", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
 }
 
 TEST(PromptSession, F5RunsTheShellAndComesBack) {
@@ -255,7 +264,7 @@ TEST(PromptSession, FiveMinuteWarningOnceWithItsBell) {
     PromptSession session(6);
     // 6, 5, 4 minutes left at 10:00, 10:01 and 10:02; idle at 10:02:50.
     DoorProcess door(session.Options("idle 170|ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
-    ASSERT_TRUE(door.WaitCallerText("You have 5 minutes remaining.", Long));
+    ASSERT_TRUE(door.WaitCallerText("You have 5 minutes remaining.", Long)) << door.CallerScreen().Text() << door.SysopScreen().Text();
     ASSERT_TRUE(door.WaitSysopText("Timeleft :  4", Long));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);

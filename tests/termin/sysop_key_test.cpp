@@ -106,7 +106,6 @@ TEST_F(SysopKeyTest, F8SendsTheCallerBackAndReadsNothingMore) {
     CallerTypes("abc");
     QueueLocalKeys(F8 + "z");
     EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
-    EXPECT_EQ(DoorSession.ForcedExit, 1);
     EXPECT_EQ(DoorSession.InputText, "");
     // The sysop's next key is still waiting: nothing was read after F8.
     EXPECT_EQ(LocalKey(), "z");

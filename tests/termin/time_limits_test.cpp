@@ -67,7 +67,7 @@ TEST_F(TimeLimitTest, WaitingAtAPromptGivesTheFiveMinuteWarningOnce) {
     StartClock(10, 0, 0, 6);
     DoorSession.IdleTimeout = 170;
     EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
-    EXPECT_EQ(ElapsedMs(), 170000);
+    EXPECT_EQ(ElapsedMs(), 170000 + GoodbyeMs);
     std::string received = CallerReceivedUntil(Expired + "\a\r\n");
     EXPECT_EQ(Occurrences(received, Warning(Five)), 1) << received;
     EXPECT_EQ(Occurrences(received, "You have"), 1);
@@ -79,7 +79,7 @@ TEST_F(TimeLimitTest, WaitingUntilTheTimeIsUp) {
     StartClock(10, 0, 0, 2);
     DoorSession.IdleTimeout = 600;
     EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
-    EXPECT_EQ(ElapsedMs(), 120000);
+    EXPECT_EQ(ElapsedMs(), 120000 + GoodbyeMs);
     std::string received = CallerReceivedUntil(TimeUp + "\a\r\n");
     EXPECT_EQ(Occurrences(received, Warning(One)), 1) << received;
     EXPECT_EQ(Occurrences(received, Expired), 0);
@@ -106,7 +106,7 @@ TEST_F(TimeLimitTest, IdleLimitCountsFromThePromptAcrossMidnight) {
         StartClock(c.hour, c.minute, c.second, 60);
         DoorSession.IdleTimeout = static_cast<float>(c.idleSeconds);
         EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
-        EXPECT_EQ(ElapsedMs(), c.idleSeconds * 1000LL);
+        EXPECT_EQ(ElapsedMs(), c.idleSeconds * 1000LL + GoodbyeMs);
         EXPECT_NE(CallerReceivedUntil(AnsiColorCode(12, 0) + Expired + "\a\r\n"), "");
         TearDown();
     }
@@ -118,7 +118,7 @@ TEST_F(TimeLimitTest, IgnoredKeysAndBackspaceDoNotKeepTheCallerIn) {
     DoorSession.IdleTimeout = 60;
     CallerTypes(std::string("\b\0xyz\b", 6));
     EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
-    EXPECT_EQ(ElapsedMs(), 60000);
+    EXPECT_EQ(ElapsedMs(), 60000 + GoodbyeMs);
 }
 
 }  // namespace
