@@ -191,6 +191,7 @@ int PidFdOpen(pid_t pid) {
 }  // namespace
 
 DoorProcess::DoorProcess(DoorProcessOptions options) {
+    callerScreen_.SetCp437(options.CallerCp437);
     struct winsize size {};
     size.ws_row = 25;
     size.ws_col = 80;

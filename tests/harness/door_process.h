@@ -40,9 +40,14 @@ public:
     int Background(int row, int column) const;
     bool Blink(int row, int column) const;
     void Cursor(int& row, int& column) const;  // 1-based
+    // Take bytes 128-255 as the PC character set (code page 437), as a BBS
+    // caller's terminal does, instead of UTF-8; Row then shows them as their
+    // Unicode forms (0xC9 as U+2554).
+    void SetCp437(bool on) { cp437_ = on; }
 
 private:
     int rows_, columns_;
+    bool cp437_ = false;
     VTerm* vt_;
     VTermScreen* screen_;
 };
@@ -56,6 +61,7 @@ struct DoorProcessOptions {
     bool SysopTerminal = true;           // a controlling terminal for the sysop
     std::vector<std::string> Env;        // extra "NAME=value" entries
     std::string Faketime;                // non-empty: run under libfaketime with FAKETIME=<this>
+    bool CallerCp437 = false;            // the caller's screen takes bytes as code page 437
 };
 
 class DoorProcess {

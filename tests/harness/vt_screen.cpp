@@ -30,6 +30,26 @@ void AppendUtf8(std::string& out, uint32_t c) {
     }
 }
 
+// Code page 437, bytes 128 to 255.
+constexpr char16_t kCp437High[128] = {
+    u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',
+    u'\u00EA', u'\u00EB', u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5',
+    u'\u00C9', u'\u00E6', u'\u00C6', u'\u00F4', u'\u00F6', u'\u00F2', u'\u00FB', u'\u00F9',
+    u'\u00FF', u'\u00D6', u'\u00DC', u'\u00A2', u'\u00A3', u'\u00A5', u'\u20A7', u'\u0192',
+    u'\u00E1', u'\u00ED', u'\u00F3', u'\u00FA', u'\u00F1', u'\u00D1', u'\u00AA', u'\u00BA',
+    u'\u00BF', u'\u2310', u'\u00AC', u'\u00BD', u'\u00BC', u'\u00A1', u'\u00AB', u'\u00BB',
+    u'\u2591', u'\u2592', u'\u2593', u'\u2502', u'\u2524', u'\u2561', u'\u2562', u'\u2556',
+    u'\u2555', u'\u2563', u'\u2551', u'\u2557', u'\u255D', u'\u255C', u'\u255B', u'\u2510',
+    u'\u2514', u'\u2534', u'\u252C', u'\u251C', u'\u2500', u'\u253C', u'\u255E', u'\u255F',
+    u'\u255A', u'\u2554', u'\u2569', u'\u2566', u'\u2560', u'\u2550', u'\u256C', u'\u2567',
+    u'\u2568', u'\u2564', u'\u2565', u'\u2559', u'\u2558', u'\u2552', u'\u2553', u'\u256B',
+    u'\u256A', u'\u2518', u'\u250C', u'\u2588', u'\u2584', u'\u258C', u'\u2590', u'\u2580',
+    u'\u03B1', u'\u00DF', u'\u0393', u'\u03C0', u'\u03A3', u'\u03C3', u'\u00B5', u'\u03C4',
+    u'\u03A6', u'\u0398', u'\u03A9', u'\u03B4', u'\u221E', u'\u03C6', u'\u03B5', u'\u2229',
+    u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
+    u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
+};
+
 // A PC colour number (0-15) for a libvterm colour; `fallback` for the
 // terminal's default colour. Direct RGB colours go to the nearest of the 16
 // palette entries.
@@ -78,7 +98,20 @@ VtScreen::~VtScreen() { vterm_free(vt_); }
 
 void VtScreen::Feed(std::string_view bytes) {
     if (bytes.empty()) return;
-    vterm_input_write(vt_, bytes.data(), bytes.size());
+    if (cp437_) {
+        // Control sequences are plain ASCII, so only the characters change.
+        std::string utf8;
+        utf8.reserve(bytes.size());
+        for (unsigned char byte : bytes) {
+            if (byte < 0x80)
+                utf8 += static_cast<char>(byte);
+            else
+                AppendUtf8(utf8, kCp437High[byte - 0x80]);
+        }
+        vterm_input_write(vt_, utf8.data(), utf8.size());
+    } else {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+    }
     vterm_screen_flush_damage(screen_);
     // Answers the terminal would send back (cursor reports and the like)
     // are not wanted by anybody here: drop them so the buffer never fills.

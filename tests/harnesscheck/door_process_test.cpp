@@ -53,6 +53,15 @@ printf 'bye %s' "$line" > "$port")",
     EXPECT_EQ(door.PortPath().rfind("/dev/pts/", 0), 0u) << door.PortPath();
 }
 
+TEST(DoorProcess, CallerScreenCanBeAPcTerminal) {
+    DoorProcessOptions options = Shell(R"(printf '\311\315\273 box' > "${1#PORT=}")", true);
+    options.CallerCp437 = true;
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("\u2554\u2550\u2557 box"));
+    EXPECT_EQ(door.CallerBytes(), "\xC9\xCD\xBB box");
+    EXPECT_EQ(door.WaitExit(), 0);
+}
+
 TEST(DoorProcess, ClearCallerBytesKeepsTheScreen) {
     DoorProcess door(Shell(R"(printf 'one' > "${1#PORT=}")", true));
     ASSERT_TRUE(door.WaitCallerBytes("one"));

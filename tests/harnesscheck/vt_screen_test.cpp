@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct ColourCase {
@@ -45,6 +47,30 @@ TEST(VtScreen, RowsKeepTheirWidthAndShowLineDrawingAsUtf8) {
     std::string text = screen.Text();
     EXPECT_EQ(text.substr(0, 81), "first" + std::string(75, ' ') + "\n");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24);
+}
+
+TEST(VtScreen, Cp437BytesShowAsTheirGlyphs) {
+    struct Case {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},  // double box corners and line
+        {"\xB3\xC4\xDA\xD9", "\u2502\u2500\u250C\u2518"},
+        {"\xB0\xB1\xB2\xDB", "\u2591\u2592\u2593\u2588"},
+        {"\x80\x81\x9B\x9C", "\u00C7\u00FC\u00A2\u00A3"},  // 0x9B is a glyph, not a control
+        {"\xE1\xE3\xF8\xFE", "\u00DF\u03C0\u00B0\u25A0"},
+    };
+    for (const Case& c : cases) {
+        VtScreen screen;
+        screen.SetCp437(true);
+        screen.Feed(std::string("\x1b[1;31m") + c.bytes + "\x1b[0m!");
+        std::string shown = c.shown;
+        EXPECT_EQ(screen.Row(1).substr(0, shown.size() + 1), shown + "!") << c.bytes;
+        EXPECT_EQ(screen.Foreground(1, 1), 12);
+        int row, column;
+        screen.Cursor(row, column);
+        EXPECT_EQ(column, static_cast<int>(strlen(c.bytes)) + 2) << c.bytes;
+    }
 }
 
 TEST(VtScreen, CursorIsOneBased) {
