@@ -22,7 +22,7 @@ std::string Ask(const std::string& question, int colour) {
     std::string answer;
     if (!PlainReadLine(answer)) {
         PlainPrintLine("", colour);
-        PlainPrintLine("Local mode needs the sysop's terminal to ask for a name, and there is none.",
+        PlainPrintLine("Local mode: no sysop's terminal to ask for a name on (or its input ended).",
                        LightRed);
         EndProgram(1);
     }

@@ -46,6 +46,6 @@ TEST(HeadlessStartup, LocalModeWithoutATerminalEndsWithAClearMessage) {
     DoorProcess door(Headless({"Door.Cfg", "LOCAL"}, dir));
     EXPECT_EQ(door.WaitExit(Long), 1);
     VtScreen& screen = door.SysopScreen();
-    EXPECT_TRUE(screen.Contains("Local mode needs the sysop's terminal to ask for a name, and there is none."))
+    EXPECT_TRUE(screen.Contains("Local mode: no sysop's terminal to ask for a name on (or its input ended)."))
         << screen.Text();
 }
