@@ -37,6 +37,9 @@ struct Channel {
     int Sent = 0;
     int Overflows = 0;
     unsigned char ModemStatus = 0;  // the 8250 modem-status layout, bit 7 DCD
+    // Bytes were stored (or the line hung up) since the wait last said so:
+    // a kick outside the wait must not leave the wait asleep over them.
+    bool InputNoted = false;
     LineDevice Device;
     ByteRing Rx;
     ByteRing Tx;

@@ -31,6 +31,7 @@ void ResetChannel(Channel& channel) {
     channel.Irq = 0;
     channel.Sent = channel.Overflows = 0;
     channel.ModemStatus = 0;
+    channel.InputNoted = false;
     channel.Device = LineDevice{};
     channel.Rx.Clear();
     channel.Tx.Clear();

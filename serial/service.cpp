@@ -64,7 +64,9 @@ bool ServiceChannel(Channel& channel) {
     Transmit(channel);
     bool stored = Receive(channel);
     TakeModemStatus(channel);
-    return stored || (channel.Device.HungUp && !wasHungUp);
+    bool news = stored || (channel.Device.HungUp && !wasHungUp);
+    if (news) channel.InputNoted = true;
+    return news;
 }
 
 void TakeModemStatus(Channel& channel) {
@@ -75,7 +77,9 @@ void TakeModemStatus(Channel& channel) {
 bool ServiceAllChannels() {
     bool news = false;
     for (Channel& channel : Channels) {
-        if (ServiceChannel(channel)) news = true;
+        ServiceChannel(channel);
+        if (channel.InputNoted) news = true;
+        channel.InputNoted = false;
     }
     return news;
 }

@@ -17,7 +17,8 @@ bool ServiceChannel(Channel& channel);
 // ComModemBits has reported them.
 void TakeModemStatus(Channel& channel);
 
-// Services every open channel; true as above for any of them.
+// Services every open channel; true when any of them stored bytes or hung
+// up since the previous call, here or in a kick of an operation.
 bool ServiceAllChannels();
 
 // True while an open, unheld line has bytes in its transmit ring that the

@@ -110,6 +110,7 @@ unsigned WaitForEvents(int64_t deadlineMs) {
             for (Channel& channel : Channels) {
                 if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Device.ReadFd == entry.fd) {
                     channel.Device.HungUp = true;
+                    channel.InputNoted = false;
                     TakeModemStatus(channel);
                     result |= WaitCallerInput;
                 }

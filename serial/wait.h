@@ -11,12 +11,17 @@
 
 enum WaitResult : unsigned {
     WaitTimedOut = 0,
-    WaitCallerInput = 1,   // bytes are in the receive ring (or the line hung up)
+    WaitCallerInput = 1,   // new bytes came into the receive ring since the
+                           // previous wait (or the line hung up)
     WaitLocalKey = 2,      // a local key is waiting
     WaitSignal = 4,        // SIGHUP or SIGTERM arrived
 };
 
 // `deadlineMs` is in NowMs() terms (door/clock.h); -1 waits without limit.
+// The wait may also come back before the deadline with nothing to report
+// (the line took bytes that waited to be sent): callers check their own
+// deadline and the receive ring, and wait again. Bytes already reported and
+// left in the ring do not wake the next wait.
 // With a fake clock set and nothing ready, the clock is moved on to the
 // deadline instead of sleeping.
 unsigned WaitForEvents(int64_t deadlineMs);

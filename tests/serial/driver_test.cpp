@@ -115,6 +115,30 @@ TEST_F(SerialLine, WaitReportsCallerInputAndSleepsToItsDeadlineOtherwise) {
     ASSERT_TRUE(PumpUntil([&] { result = WaitForEvents(NowMs() + 2000); }, [&] { return result != 0; }));
     EXPECT_EQ(result, WaitCallerInput);
     EXPECT_EQ(RxCount(), 1);
+
+    // Bytes left in the ring do not wake the next wait again.
+    start = NowMs();
+    EXPECT_EQ(WaitForEvents(start + 300), WaitTimedOut);
+    EXPECT_GE(NowMs() - start, 250);
+
+    // Bytes that a kick of an operation took in wake the next wait at once.
+    ASSERT_EQ(pty.WriteSome("m"), 1u);
+    ASSERT_TRUE(PumpUntil([] {}, [&] { return RxCount() == 2; }));
+    start = NowMs();
+    EXPECT_EQ(WaitForEvents(start + 8000), WaitCallerInput);
+    EXPECT_LT(NowMs() - start, 4000);
+    int16_t status = 0;
+    EXPECT_EQ(ComRead(1, 255, status), "km");
+}
+
+TEST_F(SerialLine, FakeClockMovesOnInsteadOfSleeping) {
+    Open8N1();
+    SetFakeClock(1'000'000);
+    EXPECT_EQ(WaitForEvents(1'000'000 + 60'000), WaitTimedOut);
+    EXPECT_EQ(NowMs(), 1'000'000 + 60'000);
+    EXPECT_EQ(WaitForEvents(-1), WaitTimedOut);
+    EXPECT_EQ(NowMs(), 1'000'000 + 60'000);
+    UseSystemClock();
 }
 
 TEST_F(SerialLine, WriteTakesTheWholeTextOrNothing) {
