@@ -80,10 +80,11 @@ void DropFileTest::UseCallerTerminal() {
     CallerLine.PortPath = name;
 }
 
-std::string DropFileTest::CallerReceived(std::size_t length) {
+std::string DropFileTest::CallerReceivedUntil(std::string_view ending) {
     std::string received;
+    auto ended = [&] { return received.size() >= ending.size() && received.ends_with(ending); };
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (received.size() < length && std::chrono::steady_clock::now() < giveUp) {
+    while (!ended() && std::chrono::steady_clock::now() < giveUp) {
         pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, 100) > 0) {
             char buffer[4096];

@@ -21,9 +21,9 @@ protected:
     // A pseudo-terminal as the caller's line (PORT=<slave>), kept open on
     // the master side so the carrier stays.
     void UseCallerTerminal();
-    // Everything the caller has received so far, read until `length` bytes
-    // are there (or a generous time-out).
-    std::string CallerReceived(std::size_t length);
+    // Everything the caller has received, read until it ends with `ending`
+    // (or a generous time-out).
+    std::string CallerReceivedUntil(std::string_view ending);
     void HangUp();
 
     // Whether the local screen shows the text; runs of blanks count as one,
