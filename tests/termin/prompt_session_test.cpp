@@ -177,6 +177,12 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
     ASSERT_NE(chatRow, 0);
     EXPECT_EQ(screen.Foreground(chatRow, 42), 11);  // the caller's keys
     EXPECT_EQ(screen.Foreground(chatRow, 44), 10);  // the sysop's keys
+    // The caller's ESC and a NUL + F10 scan code are chat keys, not the
+    // sysop's: the chat goes on.
+    door.SendCaller(std::string("\x1b\0\x44z", 4));
+    ASSERT_TRUE(door.WaitCallerText("Morgan Vale. hiyoDz", Long)) << screen.Text();
+    EXPECT_FALSE(screen.Contains("Sysop ended chat"));
+    EXPECT_EQ(Count(door.CallerBytes(), "Sysop started chat"), 1);
     // Let at least two minutes of the door's clock pass in the chat.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     door.SendSysop(SysopKeys::Esc);
