@@ -33,6 +33,7 @@ public:
     std::string Row(int row) const;
     // All rows joined with '\n'.
     std::string Text() const;
+    // On one row, or wrapped from the end of a row onto the next.
     bool Contains(std::string_view text) const;
     // PC colour numbers (0-15 foreground, 0-7 background) of a cell, mapped
     // from the ANSI colour and bold: bold + ANSI 33 gives 14 (yellow).

@@ -149,8 +149,13 @@ std::string VtScreen::Text() const {
     return text;
 }
 
+// A text found on one row, or running on from the end of one row into the
+// next, as a line longer than the screen wraps.
 bool VtScreen::Contains(std::string_view text) const {
-    return Text().find(text) != std::string::npos;
+    if (Text().find(text) != std::string::npos) return true;
+    std::string joined;
+    for (int row = 1; row <= rows_; ++row) joined += Row(row);
+    return joined.find(text) != std::string::npos;
 }
 
 namespace {

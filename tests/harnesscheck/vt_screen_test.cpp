@@ -73,6 +73,16 @@ TEST(VtScreen, Cp437BytesShowAsTheirGlyphs) {
     }
 }
 
+TEST(VtScreen, ContainsFindsTextWrappedOntoTheNextRow) {
+    VtScreen screen;
+    screen.Feed(std::string(70, '.') + "a long message that wraps\r\nshort\r\nline");
+    EXPECT_TRUE(screen.Contains("a long message that wraps"));
+    EXPECT_TRUE(screen.Contains("short"));
+    // Rows that end in blanks do not run on into the next one.
+    EXPECT_FALSE(screen.Contains("shortline"));
+    EXPECT_FALSE(screen.Contains("short line"));
+}
+
 TEST(VtScreen, CursorIsOneBased) {
     VtScreen screen;
     int row = 0, column = 0;
