@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -243,6 +244,22 @@ TEST_F(SysopTerminalTest, ClosingLinesFollowTheMirrorsEndOnce) {
     sent = pty_->Bytes();
     EXPECT_EQ(sent.find(tail), sent.rfind(tail));
     EXPECT_EQ(sent.find("after"), std::string::npos);
+}
+
+TEST_F(SysopTerminalTest, TheMirrorsModesLastOnlyWhileItRuns) {
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty_->SlaveFd(), &before), 0);
+    ASSERT_TRUE(before.c_lflag & ICANON);
+    StartMirror();
+    termios running{};
+    ASSERT_EQ(::tcgetattr(pty_->SlaveFd(), &running), 0);
+    EXPECT_FALSE(running.c_lflag & (ICANON | ECHO));
+    StopScreenMirror();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty_->SlaveFd(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 class ShellTest : public SysopTerminalTest {
