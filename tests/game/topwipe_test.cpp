@@ -1,0 +1,59 @@
+// topwipe on its own, and the game on the file it leaves.
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+
+namespace {
+
+constexpr int Wait = 15000;
+
+std::string Wiped16() {
+    std::string bytes;
+    for (int n = 0; n < WipedScoreRecords; ++n) bytes += RecordBytes(WipedScoreRecord());
+    return bytes;
+}
+
+void RunTopwipe(const std::string& dir) {
+    DoorProcessOptions options;
+    options.Program = TOPWIPE_BINARY;
+    options.CallerOnPort = false;
+    options.WorkDir = dir;
+    DoorProcess wipe(options);
+    ASSERT_TRUE(wipe.WaitSysopText(" THE HIGH SCORE FILE IS NOW RESET!!!       HIT ENTER ? ", Wait)) << wipe.SysopScreen().Text();
+    VtScreen& s = wipe.SysopScreen();
+    for (int n = 1; n <= 16; ++n) EXPECT_EQ(s.Row(n).substr(0, 12), ("RECORD  " + std::to_string(n) + " ").append(12, ' ').substr(0, 12)) << n;
+    wipe.SendSysop("\r");
+    EXPECT_EQ(wipe.WaitExit(Wait), 0);
+}
+
+TEST(Topwipe, CreatesSixteenEmptyRecords) {
+    std::string dir = MakeTempDir();
+    RunTopwipe(dir);
+    std::string bytes = ReadFile(dir + "/LFALL.SCR");
+    EXPECT_EQ(bytes.size(), 576u);
+    EXPECT_EQ(bytes, Wiped16());
+    EXPECT_EQ(bytes.substr(0, 36), std::string("NNO ONE                   000000") + std::string(4, '\0'));
+}
+
+TEST(Topwipe, KeepsBytesAfterRecordSixteenAndGameListsOnlyHeader) {
+    DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}});
+    std::string tail = "after the sixteenth record";
+    std::string before;
+    for (int n = 0; n < 17; ++n) before += RecordBytes('Y', "Caller " + std::to_string(n), "240101", 900 - n);
+    WriteFile(dir.Path + "/LFALL.SCR", before + tail);
+    RunTopwipe(dir.Path);
+    EXPECT_EQ(ReadFile(dir.Path + "/LFALL.SCR"), Wiped16() + before.substr(16 * 36) + tail);
+
+    DoorProcess door(GameSessionOptions(dir));
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait));
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerBytes(" Command: V,P,C,Q:  ", Wait));
+    door.ClearCallerBytes();
+    door.SendCaller("V\r");
+    ASSERT_TRUE(door.WaitCallerBytes("Hit ENTER to continue ", Wait));
+    VtScreen& s = door.CallerScreen();
+    EXPECT_EQ(s.Row(4).substr(0, 46), " NAME                          DATE      SCORE");
+    for (int row = 5; row <= 21; ++row) EXPECT_EQ(s.Row(row), std::string(80, ' ')) << row;
+}
+
+}  // namespace
