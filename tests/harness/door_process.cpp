@@ -190,20 +190,38 @@ int PidFdOpen(pid_t pid) {
 
 }  // namespace
 
+namespace {
+
+// Until the child has started, a failure leaves nothing behind: the
+// descriptors opened so far are closed and a child is reaped.
+class StartGuard {
+public:
+    StartGuard(std::function<void()> undo) : undo_(std::move(undo)) {}
+    ~StartGuard() {
+        if (undo_) undo_();
+    }
+    StartGuard(const StartGuard&) = delete;
+    StartGuard& operator=(const StartGuard&) = delete;
+    void Done() { undo_ = nullptr; }
+
+private:
+    std::function<void()> undo_;
+};
+
+}  // namespace
+
 DoorProcess::DoorProcess(DoorProcessOptions options) {
     callerScreen_.SetCp437(options.CallerCp437);
     struct winsize size {};
     size.ws_row = 25;
     size.ws_col = 80;
     int sysopSlave = -1;
+    StartGuard guard([this, &sysopSlave] {
+        if (sysopSlave >= 0) close(sysopSlave);
+        Stop();
+    });
     if (openpty(&sysopMaster_, &sysopSlave, nullptr, nullptr, &size) < 0) Fail("openpty (sysop)");
-    if (openpty(&callerMaster_, &callerSlave_, nullptr, nullptr, &size) < 0) {
-        int error = errno;
-        close(sysopMaster_);
-        close(sysopSlave);
-        errno = error;
-        Fail("openpty (caller)");
-    }
+    if (openpty(&callerMaster_, &callerSlave_, nullptr, nullptr, &size) < 0) Fail("openpty (caller)");
     for (int fd : {sysopMaster_, sysopSlave, callerMaster_, callerSlave_}) SetFlags(fd);
     SetNonBlocking(sysopMaster_);
     SetNonBlocking(callerMaster_);
@@ -231,7 +249,13 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) < 0) Fail("pipe2");
     pid_ = fork();
-    if (pid_ < 0) Fail("fork");
+    if (pid_ < 0) {
+        int error = errno;
+        close(errorPipe[0]);
+        close(errorPipe[1]);
+        errno = error;
+        Fail("fork");
+    }
     if (pid_ == 0)
         StartChild(options, sysopSlave, callerSlave_, errorPipe[1], argv.data(), envp.data(),
                    options.WorkDir.empty() ? nullptr : options.WorkDir.c_str());
@@ -240,6 +264,7 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     // master reads end of file. The caller's slave stays open here so the
     // line is never seen as hung up before the door opens it.
     close(sysopSlave);
+    sysopSlave = -1;
     int error = 0;
     ssize_t got;
     do {
@@ -248,23 +273,28 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     close(errorPipe[0]);
     pidFd_ = PidFdOpen(pid_);
     if (got == static_cast<ssize_t>(sizeof error)) {
-        WaitExit(10000);
         errno = error;
         Fail("starting " + args[0]);
     }
+    guard.Done();
 }
 
-DoorProcess::~DoorProcess() {
+DoorProcess::~DoorProcess() { Stop(); }
+
+// Ends the child if it still runs, with whatever it started in its process
+// group (the child leads its own session and group), and closes everything.
+void DoorProcess::Stop() {
     if (pid_ > 0 && !exited_) {
-        Reap(false);
-        if (!exited_) {
-            kill(-pid_, SIGKILL);  // the child leads its own session and group
-            kill(pid_, SIGKILL);
-            Reap(true);
-        }
+        // Not reaped yet (running or a zombie), so the group's number is
+        // still the child's: this reaches only the child and what it started.
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        Reap(true);
     }
-    for (int fd : {sysopMaster_, callerMaster_, callerSlave_, pidFd_})
-        if (fd >= 0) close(fd);
+    for (int* fd : {&sysopMaster_, &callerMaster_, &callerSlave_, &pidFd_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
 }
 
 void DoorProcess::Reap(bool block) {

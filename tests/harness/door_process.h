@@ -105,6 +105,7 @@ public:
 
 private:
     void PumpOnce(int timeoutMs);
+    void Stop();
     void Reap(bool block);
     void Drain(int& master, std::string& bytes, VtScreen& screen);
     bool WaitFor(const std::function<bool()>& done, int timeoutMs);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -263,6 +264,44 @@ TEST(TestFiles, WriteReadAndTempDirs) {
     unlink((first + "/file.bin").c_str());
     rmdir(first.c_str());
     rmdir(second.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A process that exists and has not ended (a zombie has ended).
+bool Alive(pid_t pid) {
+    std::string stat;
+    try {
+        stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+TEST(DoorProcess, DestructorAlsoEndsWhatTheChildStarted) {
+    pid_t grandchild = 0;
+    {
+        // The sleep ignores the hang-up the end of the session sends it.
+        DoorProcess door(Shell("trap '' HUP; sleep 60 & echo \"started $!\"; wait"));
+        ASSERT_TRUE(door.WaitSysopText("started "));
+        std::string text = door.SysopScreen().Row(1);
+        ASSERT_EQ(text.rfind("started ", 0), 0u) << text;
+        grandchild = static_cast<pid_t>(std::stol(text.substr(8)));
+        ASSERT_GT(grandchild, 0);
+        ASSERT_EQ(kill(grandchild, 0), 0);
+    }
+    // The killed sleep belongs to init now, which may take a moment to reap
+    // it (or never does, in a container without one): gone or a zombie.
+    bool ended = false;
+    for (int tries = 0; tries < 200 && !ended; ++tries) {
+        ended = !Alive(grandchild);
+        if (!ended) poll(nullptr, 0, 50);
+    }
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace
