@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -246,10 +247,23 @@ TEST(DoorProcess, LargeInputIsWrittenWhole) {
     EXPECT_EQ(door.SysopScreen().Row(1).substr(0, 2), "0 ");
 }
 
-TEST(DoorProcess, StartingAMissingProgramFails) {
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+TEST(DoorProcess, StartingAMissingProgramFailsAndLeavesNothingOpen) {
+    int before = OpenDescriptors();
     DoorProcessOptions options;
     options.Program = "/nonexistent/program";
     EXPECT_THROW(DoorProcess door(options), std::runtime_error);
+    EXPECT_EQ(OpenDescriptors(), before);
+    {
+        DoorProcess door(Shell("exit 0", true));
+        EXPECT_EQ(door.WaitExit(), 0);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST(TestFiles, WriteReadAndTempDirs) {
