@@ -104,6 +104,14 @@ TEST(GameSession, ScriptedGameSolvedAndRecorded) {
     ExpectColour(s, 8, 4, "#H# C## ", 12);
     EXPECT_EQ(NumberAt(s, 15, 70, 6), score);
 
+    // Another spin and a letter that is not there: paid nothing.
+    Answer(door, "=\r", "Command: ");
+    if (NumberAt(s, 11, 66, 4) == 0) score = 0;
+    Answer(door, "Z\r", "Command: ");
+    ExpectColour(s, 21, 10, "Try again....letter not found ", 15);
+    EXPECT_EQ(NumberAt(s, 15, 70, 6), score);
+    EXPECT_EQ(Cells(s, 6, 60, 13), "NOPQRSTUVWXY ");
+
     // The solution typed in lower case: four characters still hidden.
     Answer(door, "the cat\r", "Hit Enter to continue: ");
     score += 100;
