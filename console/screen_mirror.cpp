@@ -11,7 +11,9 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "console/sysop_state.h"
+#include "console/unique_fd.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <unistd.h>
@@ -92,6 +94,22 @@ void Draw() {
     mirror.DrawAll = false;
 }
 
+// A stdio stream of its own on the terminal (ncurses wants two), closed on
+// exec so the shell does not inherit it.
+FILE* StreamOn(int fd, const char* mode) {
+    UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy.Valid()) return nullptr;
+    FILE* stream = ::fdopen(copy.Get(), mode);
+    if (stream) copy.Release();
+    return stream;
+}
+
+void CloseStreams() {
+    if (mirror.Output) std::fclose(mirror.Output);
+    if (mirror.Input) std::fclose(mirror.Input);
+    mirror.Output = mirror.Input = nullptr;
+}
+
 void WriteLines(int fd) {
     for (const std::string& line : closingLines) {
         std::string out = line + (fd == STDERR_FILENO ? "\n" : TerminalLineEnd(fd));
@@ -118,21 +136,11 @@ void StartScreenMirror() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     mirror.Unicode = codeset && std::strcmp(codeset, "UTF-8") == 0;
-    const int outFd = ::dup(fd);
-    const int inFd = ::dup(fd);
-    mirror.Output = outFd >= 0 ? ::fdopen(outFd, "w") : nullptr;
-    mirror.Input = inFd >= 0 ? ::fdopen(inFd, "r") : nullptr;
-    if (!mirror.Output || !mirror.Input) {
-        if (mirror.Output) std::fclose(mirror.Output); else if (outFd >= 0) ::close(outFd);
-        if (mirror.Input) std::fclose(mirror.Input); else if (inFd >= 0) ::close(inFd);
-        mirror.Output = mirror.Input = nullptr;
-        return;
-    }
-    mirror.Screen = newterm(nullptr, mirror.Output, mirror.Input);
+    mirror.Output = StreamOn(fd, "w");
+    mirror.Input = StreamOn(fd, "r");
+    if (mirror.Output && mirror.Input) mirror.Screen = newterm(nullptr, mirror.Output, mirror.Input);
     if (!mirror.Screen) {
-        std::fclose(mirror.Output);
-        std::fclose(mirror.Input);
-        mirror.Output = mirror.Input = nullptr;
+        CloseStreams();
         return;
     }
     set_term(mirror.Screen);
@@ -179,9 +187,7 @@ void StopScreenMirror() {
         if (!mirror.Suspended) endwin();
         delscreen(mirror.Screen);
         mirror.Screen = nullptr;
-        std::fclose(mirror.Output);
-        std::fclose(mirror.Input);
-        mirror.Output = mirror.Input = nullptr;
+        CloseStreams();
         mirror.Suspended = false;
     }
     const int fd = SysopTerminalFd();

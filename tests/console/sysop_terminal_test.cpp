@@ -283,11 +283,16 @@ protected:
 };
 
 TEST_F(ShellTest, ShellRunsOnTheTerminalAndTheMirrorComesBackWhole) {
-    ::setenv("SHELL", Script("test -t 0 && test -t 1 && echo shell-ran-on-the-tty\nexit 7\n").c_str(), 1);
+    ::setenv("SHELL", Script("test -t 0 && test -t 1 && echo shell-ran-on-the-tty\n"
+                                 "terminal=$(tty)\n"
+                                 "echo tty-descriptors-$(ls -l /proc/$$/fd | grep -c -- \"$terminal\\$\")\n"
+                                 "exit 7\n").c_str(), 1);
     Write(1, "\x1b[5;1Hbefore the shell");
     StartMirror();
     EXPECT_EQ(RunSysopShell(), 7);
     ASSERT_TRUE(pty_->WaitBytes("shell-ran-on-the-tty"));
+    // Standard input, output and error only: nothing of the door's leaks in.
+    EXPECT_TRUE(pty_->WaitBytes("tty-descriptors-3")) << pty_->Bytes();
     // The whole screen is drawn again over what the shell left.
     ASSERT_TRUE(pty_->WaitFor([](const VtScreen& s, const std::string&) {
         return s.Contains("before the shell") && !s.Contains("shell-ran-on-the-tty");
