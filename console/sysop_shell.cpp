@@ -47,7 +47,8 @@ int RunSysopShell() {
     const int fd = SysopTerminalFd();
     if (fd < 0) return -1;
     SuspendScreenMirror();
-    const pid_t door = ::getpgrp();
+    // The group that has the terminal now gets it back afterwards.
+    const pid_t foreground = ::tcgetpgrp(fd);
     const pid_t child = ::fork();
     if (child == 0) RunShellChild(fd);
     int status = -1;
@@ -65,7 +66,7 @@ int RunSysopShell() {
             else if (WIFSIGNALED(raw))
                 status = 128 + WTERMSIG(raw);
         }
-        GiveForeground(fd, door);
+        if (foreground > 0) GiveForeground(fd, foreground);
     }
     // The shell may have left the terminal in any mode.
     ::tcsetattr(fd, TCSADRAIN, &SysopTerminalSettings());
