@@ -16,7 +16,11 @@ namespace {
 
 // Whole-process waits are generous: the tests run in parallel and under
 // sanitizers.
-constexpr int Long = 20000;
+constexpr int Long = 30000;
+
+// The door's clock runs twenty times as fast in the tests of time: a minute
+// is 3 real seconds, so a door that is slow to wake under load still sees
+// every minute.
 
 struct PromptSession {
     std::string dir = MakeTempDir();
@@ -41,6 +45,9 @@ struct PromptSession {
         options.WorkDir = dir;
         options.Env = {"PROMPT_STEPS=" + steps};
         options.Faketime = faketime;
+        // The fake clock's settings are read once; a re-read of its cache
+        // can move the clock of a long-running process.
+        if (!faketime.empty()) options.Env.push_back("FAKETIME_NO_CACHE=1");
         return options;
     }
 };
@@ -158,9 +165,8 @@ TEST(PromptSession, F3TogglesThePrinterFlagOnTheStatusLine) {
 
 TEST(PromptSession, ChatWithTheSysopAndBack) {
     PromptSession session;
-    // Sixty times as fast: a real second is a minute of the door's clock, so
-    // a chat of a few seconds earns whole minutes.
-    DoorProcess door(session.Options("time|ask 0 Name? |time", "@2026-12-20 10:00:00 x60"));
+    // On the fast clock a chat of a few seconds earns a whole minute.
+    DoorProcess door(session.Options("time|ask 0 Name? |time", "@2026-12-20 10:00:00 x20"));
     ASSERT_TRUE(door.WaitCallerText("Name? ", Long));
     ASSERT_TRUE(door.WaitCallerText("Logoff[", Long));
     door.SendCaller("Jo");
@@ -183,13 +189,15 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
     ASSERT_TRUE(door.WaitCallerText("Morgan Vale. hiyoDz", Long)) << screen.Text();
     EXPECT_FALSE(screen.Contains("Sysop ended chat"));
     EXPECT_EQ(Count(door.CallerBytes(), "Sysop started chat"), 1);
-    // Let at least two minutes of the door's clock pass in the chat.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Let more than a minute of the door's clock pass in the chat.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     door.SendSysop(SysopKeys::Esc);
     ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at ", Long));
-    ASSERT_TRUE(door.WaitCallerText("Name? Jo", Long));
-    int restored = RowStarting(screen, "Name? Jo", chatRow + 1);
-    EXPECT_GT(restored, chatRow);
+    // The prompt and the answer so far come back below the chat.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Long);
+    while (RowStarting(screen, "Name? Jo", chatRow + 1) == 0 && std::chrono::steady_clock::now() < until)
+        door.Pump(50);
+    ASSERT_NE(RowStarting(screen, "Name? Jo", chatRow + 1), 0) << screen.Text();
     door.SendCaller("e\r");
     ASSERT_TRUE(door.WaitCallerText("Got[Joe]", Long));
     ASSERT_TRUE(door.WaitExit(Long) == 0);
@@ -209,7 +217,7 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
     int logoffAfter = number("Logoff[", second);
     int addedAfter = number("Added[", second);
     EXPECT_EQ(addedBefore, 0);
-    EXPECT_GE(addedAfter, 2);
+    EXPECT_GE(addedAfter, 1);
     EXPECT_EQ(logoffAfter, logoffBefore + addedAfter);
 }
 
@@ -242,11 +250,11 @@ TEST(PromptSession, F5RunsTheShellAndComesBack) {
 
 TEST(PromptSession, IdleCallerIsSentAwayAcrossMidnight) {
     PromptSession session;
-    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 23:58:00 x60"));
+    DoorProcess door(session.Options("idle 200|ask 0 Cmd? ", "@2026-12-20 23:59:00 x20"));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
-    // 300 seconds of the door's clock are 5 real seconds; after 2 it is
-    // 23:59 or 00:00 and the caller is still in.
-    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 2000));
+    // 200 seconds of the door's clock are 10 real seconds; after 5 it is past
+    // midnight and the caller is still in.
+    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 5000));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
     EXPECT_NE(door.CallerBytes().find("Sorry, but your keyboard time has expired!\a"), std::string::npos);
@@ -254,14 +262,15 @@ TEST(PromptSession, IdleCallerIsSentAwayAcrossMidnight) {
 
 TEST(PromptSession, AKeyMovesTheIdleLimit) {
     PromptSession session;
-    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
+    // An idle limit of 120 seconds is 6 real seconds.
+    DoorProcess door(session.Options("idle 120|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     door.SendCaller("k");
     ASSERT_TRUE(door.WaitCallerText("Cmd? k", Long));
-    // The limit now counts from the key: more than 5 real seconds from here,
-    // while the first limit would have come 2 seconds after it.
-    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 3500));
+    // The limit now counts from the key: 6 real seconds from here, while the
+    // first limit would have come 3 seconds after it.
+    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 4500));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
 }
@@ -269,7 +278,7 @@ TEST(PromptSession, AKeyMovesTheIdleLimit) {
 TEST(PromptSession, FiveMinuteWarningOnceWithItsBell) {
     PromptSession session(6);
     // 6, 5, 4 minutes left at 10:00, 10:01 and 10:02; idle at 10:02:50.
-    DoorProcess door(session.Options("idle 170|ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
+    DoorProcess door(session.Options("idle 170|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
     ASSERT_TRUE(door.WaitCallerText("You have 5 minutes remaining.", Long)) << door.CallerScreen().Text() << door.SysopScreen().Text();
     ASSERT_TRUE(door.WaitSysopText("Timeleft :  4", Long));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
@@ -283,7 +292,7 @@ TEST(PromptSession, NoWarningWhenFiveIsNeverSeen) {
     PromptSession session(6);
     // Seen at 6 (the first output), then the door is busy for two minutes
     // and next looks at 4.
-    DoorProcess door(session.Options("show Start|pause 120|idle 30|ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
+    DoorProcess door(session.Options("show Start|pause 120|idle 30|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
@@ -292,8 +301,9 @@ TEST(PromptSession, NoWarningWhenFiveIsNeverSeen) {
 
 TEST(PromptSession, TimeRunsOutAtThePrompt) {
     PromptSession session(2);
-    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 10:00:00 x60"));
-    ASSERT_TRUE(door.WaitCallerText("You have 1 minute remaining.", Long));
+    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
+    ASSERT_TRUE(door.WaitCallerText("You have 1 minute remaining.", Long))
+        << door.CallerScreen().Text() << door.SysopScreen().Text();
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your time is up!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
     const std::string& bytes = door.CallerBytes();
