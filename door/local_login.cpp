@@ -5,6 +5,7 @@
 #include "door/clock.h"
 #include "door/command_tail.h"
 #include "door/dooropen.h"
+#include "door/dropfile_common.h"
 #include "door/session.h"
 #include "door/status.h"
 #include "serial/lifecycle.h"
@@ -39,15 +40,7 @@ void LocalLogin() {
 
     PlainClear();
     DoorSession.CallerName = UpperAscii(Ask("Please enter your full complete name", Yellow));
-    const std::string& name = DoorSession.CallerName;
-    std::size_t blank = name.find(' ');
-    if (blank == std::string::npos) {
-        DoorSession.FirstName = name;
-        DoorSession.LastName.clear();
-    } else {
-        DoorSession.FirstName = name.substr(0, blank);
-        DoorSession.LastName = name.substr(blank + 1);
-    }
+    SplitCallerName();
 
     const std::string graphics = Ask("Do you want ANSI graphics (Y/N)", LightGreen);
     DoorSession.Graphics = (!graphics.empty() && (graphics[0] == 'Y' || graphics[0] == 'y')) ? 1 : 0;
