@@ -2,7 +2,6 @@
 
 #include "door/session.h"
 #include "door/status.h"
-#include "term/input.h"
 #include "term/output.h"
 
 std::string PrintableText(std::string_view text) {
@@ -15,15 +14,7 @@ std::string PrintableText(std::string_view text) {
 }
 
 void ShowLiteral(std::string_view text, int lineFeeds, int colour) {
-    std::string sequence;
-    ColorSequence(sequence, colour, static_cast<int>(DoorSession.Background));
-    SendRemote(sequence);
-    if (DoorSession.TimeCheckFlag != "N") {
-        DoorSession.MinutesLeft = MinutesLeftNow();
-        TimeWarnings(DoorSession.MinutesLeft);
-    } else {
-        DoorSession.TimeCheckFlag = "Y";
-    }
+    ColourAndTimeCheck(colour);
     DrawStatusLine();
     for (char c : PrintableText(text)) {
         std::string one(1, c);

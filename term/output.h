@@ -11,6 +11,11 @@
 void ShowColor(std::string_view text, int bell, int lineFeeds, int colour);
 void ShowPlain(std::string_view text, int lineFeeds);
 
+// What ShowColor does before its text: the colour on both sides, then the
+// time check (skipped once when TimeCheckFlag is "N"). For writers of their
+// own that must behave like ShowColor around a text.
+void ColourAndTimeCheck(int colour);
+
 // Sends the unclamped position to the caller; clamps the caller's variables
 // (row at most 23, column at most 80) and moves the local cursor there.
 void CursorTo(int& row, int& column);

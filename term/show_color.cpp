@@ -8,7 +8,7 @@
 #include "term/input.h"
 #include "term/output.h"
 
-void ShowColor(std::string_view text, int bell, int lineFeeds, int colour) {
+void ColourAndTimeCheck(int colour) {
     std::string sequence;
     ColorSequence(sequence, colour, static_cast<int>(DoorSession.Background));
     SendRemote(sequence);
@@ -20,7 +20,10 @@ void ShowColor(std::string_view text, int bell, int lineFeeds, int colour) {
     } else {
         DoorSession.TimeCheckFlag.assign(1, 'Y');
     }
+}
 
+void ShowColor(std::string_view text, int bell, int lineFeeds, int colour) {
+    ColourAndTimeCheck(colour);
     WriteCoded(text);
     if (bell == 1) RingBell();
     if (lineFeeds > 0) NewLines(lineFeeds);
