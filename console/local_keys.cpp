@@ -102,6 +102,11 @@ std::string LocalKey() {
 // descriptor, and a read leaves nothing behind in ncurses.
 bool LocalKeyPending() { return !keys.empty(); }
 
+bool LocalKeysWaiting() {
+    DrainTerminalKeys();
+    return !keys.empty();
+}
+
 void QueueLocalKeys(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\0' && i + 1 < text.size()) {

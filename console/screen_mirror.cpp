@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "console/sysop_state.h"
 #include "console/unique_fd.h"
+#include "serial/wait.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -159,6 +160,7 @@ void StartScreenMirror() {
     mirror.Suspended = false;
     mirror.DrawAll = true;
     Draw();
+    SetLocalKeyboard(fd, LocalKeysWaiting);
 }
 
 void RefreshScreenMirror() {
@@ -169,6 +171,7 @@ void RefreshScreenMirror() {
 
 void SuspendScreenMirror() {
     if (!ScreenMirrorActive()) return;
+    SetLocalKeyboard(-1, nullptr);
     def_prog_mode();
     endwin();
     mirror.Suspended = true;
@@ -180,10 +183,12 @@ void ResumeScreenMirror() {
     mirror.Suspended = false;
     mirror.DrawAll = true;
     Draw();
+    SetLocalKeyboard(SysopTerminalFd(), LocalKeysWaiting);
 }
 
 void StopScreenMirror() {
     if (mirror.Screen) {
+        SetLocalKeyboard(-1, nullptr);
         if (!mirror.Suspended) endwin();
         delscreen(mirror.Screen);
         mirror.Screen = nullptr;

@@ -18,6 +18,11 @@ void StopScreenMirrorAtEnd();
 
 // Drains every key ncurses holds into the local key queue.
 void DrainTerminalKeys();
+// The keyboard's routine for the door's wait: drains the terminal into the
+// queue and says whether keys are queued. The wait is given the terminal
+// only while the mirror reads it, so keys typed while nobody reads them
+// (before the mirror starts, during the shell) never keep it awake.
+bool LocalKeysWaiting();
 // Forgets keys held in the queue (the terminal is going away).
 void ForgetLocalKeys();
 

@@ -43,7 +43,6 @@ bool OpenSysopTerminalPath(const std::string& path) {
     settings = found;
     terminal = std::move(fd);
     RegisterTerminalRestore(terminal.Get(), settings);
-    SetLocalKeyboard(terminal.Get(), LocalKeyPending);
     SetBeforeSleepHook(RefreshScreenMirror);
     return true;
 }

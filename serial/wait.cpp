@@ -19,6 +19,7 @@ bool (*KeysPending)() = nullptr;
 void (*BeforeSleep)() = nullptr;
 bool TerminateHandled = false;
 bool HangupReported = false;
+bool KeysReported = false;
 
 constexpr int MaxPollFds = 2 * ChannelCount + 2;
 
@@ -61,10 +62,20 @@ unsigned TakeSignals() {
     return 0;
 }
 
+// Local keys wake a wait once. A waiter that leaves them queued (a pause,
+// the wait for the line to drain) sleeps on; the input loop reads every
+// queued key before it waits again.
+bool NewLocalKeys() {
+    bool pending = KeysPending != nullptr && KeysPending();
+    bool fresh = pending && !KeysReported;
+    KeysReported = pending;
+    return fresh;
+}
+
 unsigned Ready() {
     unsigned result = TakeSignals();
     if (ServiceAllChannels()) result |= WaitCallerInput;
-    if (KeysPending != nullptr && KeysPending()) result |= WaitLocalKey;
+    if (NewLocalKeys()) result |= WaitLocalKey;
     return result;
 }
 
@@ -101,9 +112,9 @@ unsigned WaitForEvents(int64_t deadlineMs) {
         const pollfd& entry = set.Fds[i];
         constexpr short Gone = POLLHUP | POLLERR | POLLNVAL;
         if (entry.fd == KeyboardFd) {
-            if (entry.revents & POLLIN) result |= WaitLocalKey;
-            // A keyboard that went away would wake every poll: stop asking.
-            else if (entry.revents & Gone) KeyboardFd = -1;
+            // What the keyboard had was read into its queue by Ready(). A
+            // keyboard that went away would wake every poll: stop asking.
+            if (entry.revents & Gone) KeyboardFd = -1;
             continue;
         }
         if (woken > 0 && (entry.revents & Gone)) {
@@ -126,6 +137,7 @@ unsigned WaitForEvents(int64_t deadlineMs) {
 void SetLocalKeyboard(int fd, bool (*pending)()) {
     KeyboardFd = fd;
     KeysPending = pending;
+    KeysReported = false;
 }
 
 void SetBeforeSleepHook(void (*hook)()) { BeforeSleep = hook; }

@@ -89,7 +89,7 @@ void SysopPty::ClearBytes() {
     bytes_.clear();
 }
 
-std::string WaitLocalKey(int terminalFd, int timeoutMs) {
+std::string AwaitLocalKey(int terminalFd, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         std::string key = LocalKey();

@@ -49,4 +49,4 @@ private:
 };
 
 // Reads a local key, waiting (in poll on the terminal) until one comes.
-std::string WaitLocalKey(int terminalFd, int timeoutMs = 10000);
+std::string AwaitLocalKey(int terminalFd, int timeoutMs = 10000);

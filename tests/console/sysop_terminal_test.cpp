@@ -4,7 +4,9 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
+#include "door/clock.h"
 #include "harness/door_process.h"
+#include "serial/wait.h"
 #include "sysop_pty.h"
 
 #include <fcntl.h>
@@ -89,7 +91,7 @@ TEST_F(SysopTerminalTest, KeysAnXtermSendsAreDecoded) {
     };
     for (const KeyCase& c : cases) {
         pty_->Type(c.Typed);
-        for (const std::string& expected : c.Keys) EXPECT_EQ(WaitLocalKey(pty_->SlaveFd()), expected) << c.Name;
+        for (const std::string& expected : c.Keys) EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), expected) << c.Name;
         EXPECT_FALSE(LocalKeyPending()) << c.Name;
     }
 }
@@ -98,7 +100,7 @@ TEST_F(SysopTerminalTest, KeysTypedTogetherAllComeOutInOrder) {
     StartMirror();
     pty_->Type("ab\x1bOScd\x1bx\r");
     std::vector<std::string> got;
-    got.push_back(WaitLocalKey(pty_->SlaveFd()));
+    got.push_back(AwaitLocalKey(pty_->SlaveFd()));
     // One read drains the terminal: the rest is already queued.
     EXPECT_TRUE(LocalKeyPending());
     while (LocalKeyPending()) got.push_back(LocalKey());
@@ -112,7 +114,7 @@ TEST_F(SysopTerminalTest, ScriptedKeysComeBeforeTheTerminals) {
     QueueLocalKeys(std::string("\0Dz", 3));
     EXPECT_EQ(LocalKey(), Key(68));
     EXPECT_EQ(LocalKey(), "z");
-    EXPECT_EQ(WaitLocalKey(pty_->SlaveFd()), "t");
+    EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), "t");
 }
 
 TEST_F(SysopTerminalTest, NoKeyIsReadBeforeTheMirrorStarts) {
@@ -122,8 +124,48 @@ TEST_F(SysopTerminalTest, NoKeyIsReadBeforeTheMirrorStarts) {
     ASSERT_EQ(::poll(&fd, 1, 10000), 1);
     EXPECT_EQ(LocalKey(), "");
     EXPECT_FALSE(LocalKeyPending());
+    // Nor does it wake the door's wait, which sleeps to its deadline.
+    UseSystemClock();
+    const int64_t start = NowMs();
+    int passes = 0;
+    unsigned woken = 0;
+    while (NowMs() < start + 300) {
+        woken |= WaitForEvents(start + 300);
+        ++passes;
+    }
+    EXPECT_EQ(woken, WaitTimedOut);
+    EXPECT_LE(passes, 3);
     // The key is still waiting on the terminal.
     EXPECT_EQ(::poll(&fd, 1, 0), 1);
+}
+
+TEST_F(SysopTerminalTest, TypedKeysWakeTheWaitOnceAndStayQueued) {
+    StartMirror();
+    UseSystemClock();
+    pty_->Type("\x1bOSk");
+    int64_t start = NowMs();
+    unsigned result = 0;
+    while (result == 0 && NowMs() < start + 10000) result = WaitForEvents(start + 10000);
+    EXPECT_EQ(result, WaitLocalKey);
+    // A waiter that does not read the keys (a pause) sleeps on.
+    start = NowMs();
+    int passes = 0;
+    while (NowMs() < start + 300) {
+        WaitForEvents(start + 300);
+        ++passes;
+    }
+    EXPECT_LE(passes, 3);
+    EXPECT_EQ(LocalKey(), Key(62));
+    EXPECT_EQ(LocalKey(), "k");
+    EXPECT_EQ(LocalKey(), "");
+    // During the shell the terminal is the shell's: the wait leaves it alone.
+    SuspendScreenMirror();
+    pty_->Type("z");
+    start = NowMs();
+    EXPECT_EQ(WaitForEvents(start + 300), WaitTimedOut);
+    EXPECT_GE(NowMs() - start, 250);
+    ResumeScreenMirror();
+    EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), "z");
 }
 
 struct CellCase {
@@ -299,7 +341,7 @@ TEST_F(ShellTest, ShellRunsOnTheTerminalAndTheMirrorComesBackWhole) {
     })) << pty_->Bytes();
     // ncurses has its modes back: keys decode as before.
     pty_->Type("\x1bOR");
-    EXPECT_EQ(WaitLocalKey(pty_->SlaveFd()), Key(61));
+    EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), Key(61));
 }
 
 TEST_F(ShellTest, ShellThatCannotRunGives127) {

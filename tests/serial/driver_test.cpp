@@ -141,6 +141,58 @@ TEST_F(SerialLine, FakeClockMovesOnInsteadOfSleeping) {
     UseSystemClock();
 }
 
+// A keyboard on a pipe whose routine reads what the pipe holds into a
+// queue, as the sysop's terminal does.
+int KeyboardPipe[2] = {-1, -1};
+std::string KeyQueue;
+bool ReadKeyboard() {
+    char bytes[64];
+    for (ssize_t n; (n = read(KeyboardPipe[0], bytes, sizeof bytes)) > 0;) KeyQueue.append(bytes, static_cast<size_t>(n));
+    return !KeyQueue.empty();
+}
+
+TEST(LocalKeyboardWait, KeysWakeOneWaitAndThenLetItSleep) {
+    ASSERT_EQ(pipe2(KeyboardPipe, O_NONBLOCK | O_CLOEXEC), 0);
+    UseSystemClock();
+    KeyQueue.clear();
+    SetLocalKeyboard(KeyboardPipe[0], ReadKeyboard);
+
+    ASSERT_EQ(write(KeyboardPipe[1], "k", 1), 1);
+    int64_t start = NowMs();
+    EXPECT_EQ(WaitForEvents(start + 8000), WaitLocalKey);
+    EXPECT_LT(NowMs() - start, 4000);
+
+    // A pause that leaves the key queued sleeps to its end instead of being
+    // woken again and again by it.
+    start = NowMs();
+    int passes = 0;
+    while (NowMs() < start + 300) {
+        WaitForEvents(start + 300);
+        ++passes;
+    }
+    EXPECT_LE(passes, 3);
+    EXPECT_EQ(KeyQueue, "k");
+
+    // So does a fake clock: it moves on to the deadline.
+    SetFakeClock(5'000'000);
+    EXPECT_EQ(WaitForEvents(5'000'000 + 1000), WaitTimedOut);
+    EXPECT_EQ(NowMs(), 5'000'000 + 1000);
+    UseSystemClock();
+
+    // Once the queue has been read, the next key wakes the wait again.
+    KeyQueue.clear();
+    EXPECT_EQ(WaitForEvents(NowMs()), WaitTimedOut);
+    ASSERT_EQ(write(KeyboardPipe[1], "j", 1), 1);
+    start = NowMs();
+    EXPECT_EQ(WaitForEvents(start + 8000), WaitLocalKey);
+    EXPECT_LT(NowMs() - start, 4000);
+    EXPECT_EQ(KeyQueue, "j");
+
+    SetLocalKeyboard(-1, nullptr);
+    close(KeyboardPipe[0]);
+    close(KeyboardPipe[1]);
+}
+
 TEST_F(SerialLine, WriteTakesTheWholeTextOrNothing) {
     Open8N1();
     int16_t status = 99;
