@@ -1,13 +1,15 @@
 #include "game/high_score_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
+#include "door/clock.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "game/failure_codes.h"
@@ -15,6 +17,7 @@
 #include "game/literal_text.h"
 #include "game/saturate.h"
 #include "game/text_helpers.h"
+#include "serial/wait.h"
 #include "term/input.h"
 #include "term/output.h"
 
@@ -29,20 +32,23 @@ public:
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0) FailWithErrno(errno);
         // A lock held by another node is usually let go within milliseconds;
-        // wait for it a bounded time, sleeping between tries.
-        constexpr int StepMs = 10;
-        for (int waited = 0;; waited += StepMs) {
+        // wait for it a bounded time on the door's clock, sleeping in the
+        // door's wait between tries so the caller's line is served meanwhile.
+        constexpr int64_t StepMs = 10;
+        const int64_t giveUpMs = NowMs() + ScoreLockWaitMs;
+        for (;;) {
             if (::flock(fd_, lockKind | LOCK_NB) == 0) break;
             int error = errno;
             if (error != EWOULDBLOCK && error != EINTR) {
                 Close();
                 FailWithErrno(error);
             }
-            if (waited >= ScoreLockWaitMs) {
+            int64_t now = NowMs();
+            if (now >= giveUpMs) {
                 Close();
                 FailWithCode(CodePermissionDenied);
             }
-            ::poll(nullptr, 0, StepMs);
+            WaitForEvents(std::min(now + StepMs, giveUpMs));
         }
     }
     ~LockedScoreFile() { Close(); }

@@ -30,6 +30,8 @@ void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.Name; }
 
 const RoundCase Cases[] = {
     {"ConsonantPaysSpinTimesCount", "BIB BUS", {Spin35}, "B\r*\r\r", 105, false, 0, "B#B B##"},
+    // A bankrupt opening draw is drawn again: the 35 is what B earns.
+    {"OpeningSpinNeverBankrupt", "BIB BUS", {Bankrupt, Bankrupt, Spin35}, "B\r*\r\r", 105, false, 0, "B#B B##"},
     {"VowelBoughtAtExactly75", "TTT AB", {Spin25, Spin5}, "T\r=\r$\rA\r*\r\r", 0, false, 0, "TTT A#"},
     {"VowelRefusedAt74SpinKept", "TT SS XY", {Spin35, Spin2, Spin5}, "T\r=\rS\r=\r$\rE\r*\r\r", 74, false, 0,
      "TT SS ##"},

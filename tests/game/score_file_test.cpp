@@ -8,6 +8,7 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
+#include "door/clock.h"
 #include "game/error_handler.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
@@ -128,6 +129,9 @@ struct HeldLock {
 TEST_F(ScoreFile, LockHeldElsewhereIsAccessFailure) {
     WriteFile(GameSession.ScoreFilePath, Repeat(Empty(), 15));
     HeldLock other(GameSession.ScoreFilePath);
+    // The bounded wait runs on the door's clock (the fake one here moves on
+    // only through the door's wait).
+    int64_t start = NowMs();
     try {
         RecordHighScore(10);
         ADD_FAILURE() << "no failure";
@@ -135,6 +139,8 @@ TEST_F(ScoreFile, LockHeldElsewhereIsAccessFailure) {
         EXPECT_EQ(failure.Code, 70);
         EXPECT_TRUE(failure.DuringScoreUpdate);
     }
+    EXPECT_GE(NowMs() - start, ScoreLockWaitMs);
+    EXPECT_LE(NowMs() - start, ScoreLockWaitMs + 100);
     try {
         QueueLocalKeys("\r");
         ShowHighScores();
