@@ -1,5 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "console/sysop.h"
+#include "console/window.h"
 #include "door/clock.h"
 #include "door/session.h"
 #include "door/status.h"
@@ -66,4 +74,46 @@ TEST_F(SessionClock, PauseEndsOnTheWholeSecondEvenAcrossMidnight) {
         EXPECT_EQ(NowMs(), c.endsAt) << c.hour << ":" << c.minute << ":" << c.second;
         EXPECT_EQ(DoorSession.ForcedExit, 0);
     }
+}
+
+TEST_F(SessionClock, PauseSleepsThroughAKeyItDoesNotRead) {
+    // The sysop's terminal with the screen mirror running and a key typed
+    // that nobody reads during the pause: the pause must still sleep to its
+    // end. With the fake clock a wait woken at once by the key again and
+    // again never moves the clock on, so a spinning pause never ends.
+    ::setenv("TERM", "xterm", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    ASSERT_TRUE(OpenSysopTerminalPath(slave));
+    ResetWindows();
+    int16_t status = 0;
+    WinDefine(1, 0, 1, 1, 23, 80, status);
+    WinDefine(2, 0, 24, 1, 25, 80, status);
+    StartScreenMirror();
+    char drawn[8192];
+    while (::read(master, drawn, sizeof drawn) > 0) {
+    }
+
+    ASSERT_EQ(::write(master, "k", 1), 1);
+    // The key has reached the terminal before the pause starts.
+    const int watch = ::open(slave.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    pollfd typed{watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&typed, 1, 20000), 1);
+    ::close(watch);
+
+    StartAt(12, 0, 0);
+    DoorSession.BaudRate = 1;
+    ::alarm(60);  // a pause that spins ends the test here instead of hanging
+    PauseSeconds(2);
+    ::alarm(0);
+    EXPECT_EQ(NowMs(), EpochMsOf(2024, 6, 14, 12, 0, 2));
+    // The key is still there for the next prompt.
+    EXPECT_EQ(LocalKey(), "k");
+    CloseSysopTerminal();
+    ::close(master);
 }
