@@ -11,10 +11,18 @@
 //   show <text>         ShowColor of the text in colour 7 with a line end
 //   time                "Logoff[<LogoffMinute>] Added[<AddedMinutes>]"
 //   skipfeed            SkipEnterFeed = 1 for the next Enter
+//   sync                PauseSeconds up to the next whole minute of the clock
+//   minutes <n>         n minutes left from now (LogoffMinute)
+//   stamp               the session second now, written to the file "stamps"
+//                       as "at <second>"; when the program ends, however it
+//                       ends, "ended <second>" follows
+// The stamps let whole-process tests compare times on the door's own clock,
+// which under faketime runs faster than the test's.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "door/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/number_text.h"
@@ -34,6 +42,15 @@ std::string HexOf(const std::string& text) {
         hex += two;
     }
     return hex;
+}
+
+bool Stamped = false;
+
+void WriteStamp(const char* word) {
+    if (std::FILE* file = std::fopen("stamps", "a")) {
+        std::fprintf(file, "%s %lld\n", word, static_cast<long long>(SessionSecond()));
+        std::fclose(file);
+    }
 }
 
 void RunStep(const std::string& step) {
@@ -62,6 +79,13 @@ void RunStep(const std::string& step) {
                   0, 1, 7);
     } else if (word == "skipfeed") {
         DoorSession.SkipEnterFeed = 1;
+    } else if (word == "sync") {
+        PauseSeconds(60 - SecondsOfDay() % 60);
+    } else if (word == "minutes") {
+        DoorSession.LogoffMinute = static_cast<float>(SessionMinute() + std::atoi(rest.c_str()));
+    } else if (word == "stamp") {
+        WriteStamp("at");
+        Stamped = true;
     }
 }
 
@@ -89,6 +113,7 @@ int main(int argc, char** argv) {
     } catch (const ProgramEnd& end) {
         status = end.Status;
     }
+    if (Stamped) WriteStamp("ended");
     RunCleanupOnce();
     return status;
 }

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -19,8 +19,15 @@ namespace {
 constexpr int Long = 30000;
 
 // The door's clock runs twenty times as fast in the tests of time: a minute
-// is 3 real seconds, so a door that is slow to wake under load still sees
-// every minute.
+// is 3 real seconds. What those tests check is read from the door's own
+// output and clock, not from windows of real time: the order of the
+// warnings and the messages in the caller's byte stream, the door's status
+// line, and the session seconds the driver writes down ("stamp"). The
+// steps "sync" and "minutes" start the count at a whole minute of the
+// door's clock, so that no test depends on how long the start-up took.
+// What is left to real time is only that the door, waiting, wakes within a
+// minute of its clock (3 real seconds) of the moment it asked for, and that
+// the test answers what it sees within that time.
 
 struct PromptSession {
     std::string dir = MakeTempDir();
@@ -50,7 +57,31 @@ struct PromptSession {
         if (!faketime.empty()) options.Env.push_back("FAKETIME_NO_CACHE=1");
         return options;
     }
+
+    // The session second of the driver's "stamp" step and of the program's
+    // end; -1 for one not written.
+    void Stamps(long long& at, long long& ended) const {
+        at = ended = -1;
+        std::istringstream lines(ReadFile(dir + "/stamps"));
+        std::string word;
+        long long second = 0;
+        while (lines >> word >> second) (word == "at" ? at : ended) = second;
+    }
 };
+
+const std::string Five = "You have 5 minutes remaining.\a\r\n";
+const std::string Three = "You have 3 minutes remaining.\a\r\n";
+const std::string Expired = "Sorry, but your keyboard time has expired!\a\r\n";
+
+// The minute of the day shown by the clock of the sysop's status line
+// (row 25, columns 74-78 while the X and N flags are off), or -1.
+int SysopClockMinute(VtScreen& sysop) {
+    const std::string clock = sysop.Row(25).substr(73, 5);
+    if (clock.size() != 5 || clock[2] != ':') return -1;
+    for (int at : {0, 1, 3, 4})
+        if (clock[at] < '0' || clock[at] > '9') return -1;
+    return std::stoi(clock.substr(0, 2)) * 60 + std::stoi(clock.substr(3, 2));
+}
 
 // The row of the caller's screen that starts with `text`, or 0.
 int RowStarting(VtScreen& screen, const std::string& text, int from = 1) {
@@ -189,12 +220,22 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
     ASSERT_TRUE(door.WaitCallerText("Morgan Vale. hiyoDz", Long)) << screen.Text();
     EXPECT_FALSE(screen.Contains("Sysop ended chat"));
     EXPECT_EQ(Count(door.CallerBytes(), "Sysop started chat"), 1);
-    // Let more than a minute of the door's clock pass in the chat.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    // Let more than a minute of the door's clock pass in the chat: the chat
+    // started within the minute of its banner, so once the status line's
+    // clock shows two minutes later, at least one whole minute has gone.
+    const std::string banner = "Sysop started chat at ";
+    const std::string::size_type at = door.CallerBytes().find(banner);
+    ASSERT_NE(at, std::string::npos);
+    const std::string started = door.CallerBytes().substr(at + banner.size(), 5);
+    const int chatMinute = std::stoi(started.substr(0, 2)) * 60 + std::stoi(started.substr(3, 2));
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Long);
+    while (SysopClockMinute(door.SysopScreen()) < chatMinute + 2 && std::chrono::steady_clock::now() < until)
+        door.Pump(50);
+    ASSERT_GE(SysopClockMinute(door.SysopScreen()), chatMinute + 2) << door.SysopScreen().Text();
     door.SendSysop(SysopKeys::Esc);
     ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at ", Long));
     // The prompt and the answer so far come back below the chat.
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Long);
+    until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Long);
     while (RowStarting(screen, "Name? Jo", chatRow + 1) == 0 && std::chrono::steady_clock::now() < until)
         door.Pump(50);
     ASSERT_NE(RowStarting(screen, "Name? Jo", chatRow + 1), 0) << screen.Text();
@@ -250,53 +291,80 @@ TEST(PromptSession, F5RunsTheShellAndComesBack) {
 
 TEST(PromptSession, IdleCallerIsSentAwayAcrossMidnight) {
     PromptSession session;
-    DoorProcess door(session.Options("idle 200|ask 0 Cmd? ", "@2026-12-20 23:59:00 x20"));
+    // The prompt comes a few seconds after 23:58; its 180-second limit runs
+    // out after midnight.
+    DoorProcess door(session.Options("idle 180|stamp|ask 0 Cmd? ", "@2026-12-20 23:58:00 x20"));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
-    // 200 seconds of the door's clock are 10 real seconds; after 5 it is past
-    // midnight and the caller is still in.
-    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 5000));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
-    EXPECT_NE(door.CallerBytes().find("Sorry, but your keyboard time has expired!\a"), std::string::npos);
+    EXPECT_EQ(Count(door.CallerBytes(), Expired), 1);
+    long long asked = 0, ended = 0;
+    session.Stamps(asked, ended);
+    ASSERT_GE(asked, 0);
+    ASSERT_LT(asked, 86400) << "the prompt came only after midnight";
+    // Not early (the clock of the day wraps at midnight, the limit must not).
+    EXPECT_GE(ended, asked + 180);
 }
 
 TEST(PromptSession, AKeyMovesTheIdleLimit) {
     PromptSession session;
-    // An idle limit of 120 seconds is 6 real seconds.
-    DoorProcess door(session.Options("idle 120|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
+    // From a whole minute M: 6 minutes left, a 130-second limit. The
+    // 5-minute warning comes at M+60 and the caller answers it with a key;
+    // the limit then runs out at M+190 at the earliest, after the 3-minute
+    // warning of M+180. Counted from the prompt it would have run out at
+    // M+130, before that warning.
+    DoorProcess door(session.Options("sync|minutes 6|idle 130|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    ASSERT_TRUE(door.WaitCallerBytes(Five, Long));
     door.SendCaller("k");
-    ASSERT_TRUE(door.WaitCallerText("Cmd? k", Long));
-    // The limit now counts from the key: 6 real seconds from here, while the
-    // first limit would have come 3 seconds after it.
-    EXPECT_FALSE(door.WaitCallerText("keyboard time has expired", 4500));
-    ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
-    EXPECT_EQ(door.WaitExit(Long), 0);
-}
-
-TEST(PromptSession, FiveMinuteWarningOnceWithItsBell) {
-    PromptSession session(6);
-    // 6, 5, 4 minutes left at 10:00, 10:01 and 10:02; idle at 10:02:50.
-    DoorProcess door(session.Options("idle 170|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
-    ASSERT_TRUE(door.WaitCallerText("You have 5 minutes remaining.", Long)) << door.CallerScreen().Text() << door.SysopScreen().Text();
-    ASSERT_TRUE(door.WaitSysopText("Timeleft :  4", Long));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
     const std::string& bytes = door.CallerBytes();
-    EXPECT_EQ(Count(bytes, "You have 5 minutes remaining.\a"), 1);
-    EXPECT_EQ(Count(bytes, "You have"), 1);
+    const auto five = bytes.find(Five);
+    ASSERT_NE(five, std::string::npos);
+    EXPECT_EQ(bytes.substr(five + Five.size(), 1), "k");  // the echo
+    const auto three = bytes.find(Three);
+    const auto expired = bytes.find(Expired);
+    ASSERT_NE(three, std::string::npos) << bytes;
+    ASSERT_NE(expired, std::string::npos) << bytes;
+    EXPECT_LT(five, three);
+    EXPECT_LT(three, expired);
+    EXPECT_EQ(Count(bytes, "You have"), 2);
+    EXPECT_EQ(bytes.find("time is up"), std::string::npos);
+}
+
+TEST(PromptSession, FiveMinuteWarningOnceWithItsBell) {
+    PromptSession session;
+    // 6, 5 and 4 minutes left from a whole minute on.
+    DoorProcess door(session.Options("sync|minutes 6|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    ASSERT_TRUE(door.WaitCallerBytes(Five, Long)) << door.CallerScreen().Text() << door.SysopScreen().Text();
+    // More passes while 5 minutes are left: NUL bytes wake the wait and are
+    // dropped as keys.
+    door.SendCaller(std::string(3, '\0'));
+    ASSERT_TRUE(door.WaitSysopText("Timeleft :  4", Long));
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[]", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    const std::string& bytes = door.CallerBytes();
+    EXPECT_EQ(Count(bytes, "\r\n\x1b[1;31;40m" + Five), 1) << bytes;
+    EXPECT_EQ(Count(bytes, "You have"), 1) << bytes;
 }
 
 TEST(PromptSession, NoWarningWhenFiveIsNeverSeen) {
-    PromptSession session(6);
-    // Seen at 6 (the first output), then the door is busy for two minutes
-    // and next looks at 4.
-    DoorProcess door(session.Options("show Start|pause 120|idle 30|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
+    PromptSession session;
+    // 6 minutes left at "Start" (the first output, at a whole minute); then
+    // the door is busy for two minutes and next looks at 4.
+    DoorProcess door(session.Options("sync|minutes 6|show Start|pause 120|ask 0 Cmd? ",
+                                     "@2026-12-20 10:00:00 x20"));
+    ASSERT_TRUE(door.WaitCallerText("Start", Long));
+    ASSERT_TRUE(door.WaitSysopText("Timeleft :  6", Long));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
-    ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
+    ASSERT_TRUE(door.WaitSysopText("Timeleft :  4", Long));
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[]", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
-    EXPECT_EQ(door.CallerBytes().find("You have"), std::string::npos);
+    EXPECT_EQ(door.CallerBytes().find("You have"), std::string::npos) << door.CallerBytes();
 }
 
 TEST(PromptSession, TimeRunsOutAtThePrompt) {

@@ -101,6 +101,18 @@ TEST_F(Codes, LocalOnlyCodesChangeOnlyTheLocalWindow) {
     EXPECT_EQ(DoorSession.Background, 1);
 }
 
+TEST_F(Codes, EveryWriteRedrawsTheStatusLineFirst) {
+    OpenCallerLine();
+    for (const std::string text : {"x", ""}) {
+        SCOPED_TRACE("text \"" + text + "\"");
+        for (int column = 1; column <= ScreenColumns; ++column)
+            TextScreen[((ScreenRows - 1) * ScreenColumns + column - 1) * 2] = 'Z';
+        ShowPlain(text, 0);
+        EXPECT_EQ(CallerReceived(), text);
+        EXPECT_NE(ScreenRowText(25).find("LFALL 1.1"), std::string::npos) << ScreenRowText(25);
+    }
+}
+
 TEST_F(Codes, ClearScreenMacroSendsAFormFeed) {
     OpenCallerLine();
     ShowPlain("old", 0);

@@ -29,6 +29,10 @@ const std::string MorePromptBytes = Yellow + "More [" + LightRed + "Y" + Yellow 
 const std::string PressPromptBytes = Yellow + std::string(25, ' ') + "Press [" + LightRed +
                                      "ANY KEY" + Yellow + "] to continue:";
 
+// AskInput's input line for a prompt's key: the empty prompt in yellow, then
+// the typing colour (light cyan) for the empty answer and once more.
+const std::string InputLineBytes = Yellow + "\x1b[1;36;40m" + "\x1b[1;36;40m";
+
 std::string Repeated(const std::string& piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += piece;
@@ -43,18 +47,15 @@ std::string EachWith(const std::string& sequence, const std::string& text) {
     return out;
 }
 
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 TEST_F(Display, MorePromptTakesOneKeyAndWipesItsLine) {
     struct Case {
-        std::string key, result;
+        std::string key, echo, result;
     };
-    const Case cases[] = {{"n", "N"}, {"x", "Y"}, {"C", "C"}, {"y", "Y"}};
+    // Enter, the hot key's empty answer, is not echoed and means yes too.
+    const Case cases[] = {
+        {"n", "n", "N"}, {"x", "x", "Y"}, {"C", "C", "C"}, {"y", "y", "Y"}, {"\r", "", "Y"},
+    };
     OpenCallerLine();
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + c.key);
@@ -64,14 +65,14 @@ TEST_F(Display, MorePromptTakesOneKeyAndWipesItsLine) {
         ShowPlain("@MORE@", 0);
         EXPECT_EQ(DoorSession.ServiceResult, c.result);
         EXPECT_EQ(DoorSession.InputText, c.result);
+        EXPECT_EQ(DoorSession.SkipEnterFeed, 0);
 
+        // The prompt, the (empty) input line in the typing colour, the key
+        // without a line end, and the prompt (31 columns) and the echo wiped
+        // back to column 1.
         const std::string received = CallerReceived();
-        EXPECT_TRUE(StartsWith(received, MorePromptBytes)) << received;
-        // The prompt (31 columns) and the echoed key are wiped back to column 1.
-        EXPECT_TRUE(EndsWith(received, Repeated("\b \b", 32))) << received;
-        const std::string between = received.substr(
-            MorePromptBytes.size(), received.size() - MorePromptBytes.size() - 32 * 3);
-        EXPECT_NE(between.find(c.key), std::string::npos) << between;
+        EXPECT_EQ(received, MorePromptBytes + InputLineBytes + c.echo +
+                                Repeated("\b \b", 31 + static_cast<int>(c.echo.size())));
 
         VtScreen caller;
         caller.Feed(received);
@@ -105,8 +106,7 @@ TEST_F(Display, PressPromptWaitsForAnyKeyAndKeepsTheResult) {
     CallerTypes("q");
     ShowPlain("@WAIT@", 0);
     const std::string received = CallerReceived();
-    EXPECT_TRUE(StartsWith(received, PressPromptBytes)) << received;
-    EXPECT_TRUE(EndsWith(received, Repeated("\b \b", 54))) << received;
+    EXPECT_EQ(received, PressPromptBytes + InputLineBytes + "q" + Repeated("\b \b", 54));
     VtScreen caller;
     caller.Feed(received);
     EXPECT_EQ(caller.Row(1), std::string(80, ' '));
