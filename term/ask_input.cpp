@@ -33,7 +33,7 @@ void ShowInputLine(std::string_view prompt, int lineFeeds, int colour) {
     if (lineFeeds > 0) NewLines(lineFeeds);
     int inputColour = static_cast<int>(DoorSession.InputColour);
     int background = static_cast<int>(DoorSession.Background);
-    ShowColor(DoorSession.InputText, 0, 0, inputColour);
+    ShowTyped(DoorSession.InputText, inputColour);
     std::string seq;
     ColorSequence(seq, inputColour, background);
     LocalColour(inputColour, background);

@@ -68,5 +68,5 @@ void ChatWrap() {
     EraseBack(position);
     NewLines(1);
     line = line.substr(blank + 1);
-    ShowColor(line, 0, 0, -5);
+    ShowTyped(line, -5);
 }

@@ -16,6 +16,11 @@ void ShowPlain(std::string_view text, int lineFeeds);
 // own that must behave like ShowColor around a text.
 void ColourAndTimeCheck(int colour);
 
+// Writes a text typed at a prompt (the answer so far, a word of the chat)
+// again, exactly as it was typed: ShowColor's colour and time check, then
+// the characters on both sides, none of them taken as a code or a macro.
+void ShowTyped(std::string_view text, int colour);
+
 // Sends the unclamped position to the caller; clamps the caller's variables
 // (row at most 23, column at most 80) and moves the local cursor there.
 void CursorTo(int& row, int& column);

@@ -77,6 +77,37 @@ TEST_F(ChatTest, LongLinesWrapAtTheLastWord) {
     EXPECT_EQ(ScreenRowText(localRow + 1).substr(0, 10), "lazy dogs ");
 }
 
+TEST_F(ChatTest, TypedTextComesBackAsTyped) {
+    OpenCallerLine();
+    // "@" signs in the answer before the chat, and a wrap inside an address:
+    // both are written again as typed, not as codes or macros.
+    QueueLocalKeys("a@b@" + F10 + "write to me at the address joe@example.org" + Esc + "\r");
+    AskInput("Ask? ", 0, 0, 14);
+    EXPECT_EQ(DoorSession.InputText, "a@b@");
+    std::string received = CallerReceived();
+    // The blank and the partial word (11 columns) erased, the word again on
+    // the next line, and typing goes on after it.
+    std::string wrap;
+    for (int i = 0; i < 11; ++i) wrap += "\b \b";
+    wrap += "\r\njoe@exampl" + Green('e');
+    EXPECT_NE(received.find(wrap), std::string::npos) << received;
+    // After the chat: the prompt and the answer as typed.
+    const std::string end =
+        AnsiColorCode(14, 0) + "Ask? " + AnsiColorCode(11, 0) + "a@b@" + AnsiColorCode(11, 0) + "\r\n";
+    ASSERT_GE(received.size(), end.size());
+    EXPECT_EQ(received.substr(received.size() - end.size()), end);
+    VtScreen caller;
+    caller.Feed(received);
+    int row = 1;
+    while (row <= 25 && caller.Row(row).rfind("Hello,", 0) != 0) ++row;
+    ASSERT_LE(row, 24);
+    EXPECT_EQ(caller.Row(row + 1).substr(0, 16), "joe@example.org ");
+    int localRow = 1;
+    while (localRow <= 23 && ScreenRowText(localRow).rfind("Hello,", 0) != 0) ++localRow;
+    ASSERT_LE(localRow, 22);
+    EXPECT_EQ(ScreenRowText(localRow + 1).substr(0, 16), "joe@example.org ");
+}
+
 TEST_F(ChatTest, OneLongWordIsLeftToTheTerminal) {
     OpenCallerLine();
     // After Enter the chat line is empty; 78 letters bring the cursor to
