@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "door/clock.h"
+#include "door/session.h"
 #include "serial/channel.h"
 #include "serial/lifecycle.h"
 #include "serial/service.h"
@@ -48,6 +49,16 @@ void AddLines(PollSet& set) {
     }
 }
 
+// In local mode the person at the sysop's terminal is the caller: that
+// terminal hanging up (SIGHUP, or its descriptor gone) ends the session in
+// order through the terminate handler, as a lost carrier ends a remote one.
+// A remote caller's session goes on without the sysop's screen.
+void SysopTerminalGone() {
+    if (DoorSession.DropFileType != "LOCAL" || TerminateHandled) return;
+    TerminateHandled = true;
+    RunTerminateHandler();
+}
+
 // Reports a SIGHUP once and runs the SIGTERM handler once.
 unsigned TakeSignals() {
     CollectSignals();
@@ -57,6 +68,7 @@ unsigned TakeSignals() {
     }
     if (HangupReceived() && !HangupReported) {
         HangupReported = true;
+        SysopTerminalGone();
         return WaitSignal | WaitCallerInput;
     }
     return 0;
@@ -114,7 +126,10 @@ unsigned WaitForEvents(int64_t deadlineMs) {
         if (entry.fd == KeyboardFd) {
             // What the keyboard had was read into its queue by Ready(). A
             // keyboard that went away would wake every poll: stop asking.
-            if (entry.revents & Gone) KeyboardFd = -1;
+            if (entry.revents & Gone) {
+                KeyboardFd = -1;
+                SysopTerminalGone();
+            }
             continue;
         }
         if (woken > 0 && (entry.revents & Gone)) {

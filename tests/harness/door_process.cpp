@@ -451,6 +451,12 @@ void DoorProcess::HangUpCaller() {
     callerSlave_ = -1;
 }
 
+void DoorProcess::HangUpSysop() {
+    Drain(sysopMaster_, sysopBytes_, sysopScreen_);
+    if (sysopMaster_ >= 0) close(sysopMaster_);
+    sysopMaster_ = -1;
+}
+
 void DoorProcess::Signal(int signalNumber) {
     Reap(false);
     if (pid_ > 0 && !exited_) kill(pid_, signalNumber);

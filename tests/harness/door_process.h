@@ -99,6 +99,8 @@ public:
 
     // Closes the caller's side of the line (a hang-up).
     void HangUpCaller();
+    // Closes the sysop's terminal (the controlling terminal hangs up).
+    void HangUpSysop();
     void Signal(int signalNumber);
     pid_t Pid() const { return pid_; }
     const std::string& PortPath() const { return portPath_; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -182,6 +183,25 @@ TEST(Startup, LocalModeLogsInAndShowsTheStatusLine) {
     EXPECT_EQ(screen.Foreground(25, 35), 0);
     EXPECT_EQ(screen.Background(25, 35), 7);
     std::filesystem::remove_all(dir);
+}
+
+// In local mode the sysop's terminal is the caller's: its hanging up, by
+// SIGHUP or by the terminal going away, closes the door in order instead of
+// leaving it waiting for a keyboard that is gone.
+TEST(Startup, LocalSessionEndsWhenTheSysopsTerminalHangsUp) {
+    for (bool closeTerminal : {false, true}) {
+        SCOPED_TRACE(closeTerminal ? "terminal closed" : "SIGHUP");
+        std::string dir = SampleDir();
+        DoorProcess door(ByHand({"lfall.cfg", "LOCAL"}, dir));
+        LogInLocally(door);
+        ASSERT_TRUE(door.WaitSysopText("Hit ENTER to Continue", 20000)) << door.SysopScreen().Text();
+        if (closeTerminal)
+            door.HangUpSysop();
+        else
+            door.Signal(SIGHUP);
+        EXPECT_EQ(door.WaitExit(20000), 0);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(Startup, LocalModeStatusLineTimesFollowTheClock) {
