@@ -20,6 +20,7 @@ namespace {
 
 constexpr char Enter = 13;
 constexpr char Backspace = 8;
+constexpr char Delete = 127;
 constexpr char Escape = 27;
 constexpr unsigned char ScanF10 = 68;
 
@@ -116,6 +117,10 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
             SleepUntilNextDeadline(deadline);
             continue;
         }
+
+        // Linux terminals, telnet and ssh clients send DEL for the Backspace
+        // key where DOS-era terminals send BS: from the caller both erase.
+        if (fromCaller && key[0] == Delete) key[0] = Backspace;
 
         if (key[0] == Enter) {
             if (chat.Active) {

@@ -42,6 +42,7 @@ TEST_F(AskInputTest, AnswersAndTheirEcho) {
         {"maximum 3, Backspace makes room", "abcd\bde\r", "", 3, "abd", "abc\b \bd\r\n"},
         {"Backspace on an empty answer sends nothing", "\b\bq\r", "", 0, "q", "q\r\n"},
         {"Backspace past the start", "ab\b\b\bc\r", "", 0, "c", "ab\b \b\b \bc\r\n"},
+        {"DEL from the caller erases as Backspace does", "vx\x7f\x7fq\r", "", 0, "q", "vx\b \b\b \bq\r\n"},
         {"a NUL from the caller is dropped", std::string("a\0b\r", 4), "", 0, "ab", "ab\r\n"},
         {"unlimited", std::string(100, 'x') + "\r", "", 0, std::string(100, 'x'),
          std::string(100, 'x') + "\r\n"},
