@@ -64,7 +64,7 @@ void SetUpColours() {
         }
 }
 
-void DrawCell(int row, int column) {
+void DrawCell(int row, int column, int shownRow) {
     const uint8_t character = ScreenChar(row + 1, column + 1);
     const uint8_t attribute = ScreenAttr(row + 1, column + 1);
     wchar_t text[2] = {mirror.Unicode ? static_cast<wchar_t>(Cp437Unicode[character])
@@ -82,13 +82,29 @@ void DrawCell(int row, int column) {
     }
     cchar_t cell;
     setcchar(&cell, text, attrs, pair, nullptr);
-    mvadd_wch(row, column, &cell);
+    mvadd_wch(shownRow, column, &cell);
+}
+
+// The terminal row (0-based) that shows a screen row (0-based), or -1. A
+// terminal of fewer than 25 rows (80 x 24 is the common default) keeps the
+// two status rows at its bottom and leaves out the lowest rows of the main
+// window, which the game leaves blank (it writes down to row 22).
+int TerminalRow(int screenRow) {
+    if (LINES >= ScreenRows) return screenRow;
+    const int statusTop = ScreenRows - 2;
+    if (screenRow >= statusTop) return LINES - (ScreenRows - screenRow);
+    return screenRow < LINES - 2 ? screenRow : -1;
 }
 
 void Draw() {
-    for (int row = 0; row < ScreenRows && row < LINES; ++row)
-        for (int column = 0; column < ScreenColumns && column < COLS; ++column) DrawCell(row, column);
-    move(ScreenCursorRow - 1, ScreenCursorColumn - 1);
+    for (int row = 0; row < ScreenRows; ++row) {
+        const int shown = TerminalRow(row);
+        if (shown < 0) continue;
+        for (int column = 0; column < ScreenColumns && column < COLS; ++column) DrawCell(row, column, shown);
+    }
+    int cursorRow = TerminalRow(ScreenCursorRow - 1);
+    if (cursorRow < 0) cursorRow = LINES - 3;
+    move(cursorRow, ScreenCursorColumn - 1);
     if (mirror.DrawAll) clearok(curscr, TRUE);
     refresh();
     mirror.DrawnGeneration = ScreenGeneration;

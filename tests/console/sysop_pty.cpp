@@ -11,9 +11,9 @@
 #include <chrono>
 #include <stdexcept>
 
-SysopPty::SysopPty() {
+SysopPty::SysopPty(int rows) : rows_(rows), screen_(rows, 80) {
     winsize size{};
-    size.ws_row = 25;
+    size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = 80;
     char name[256] = {};
     if (::openpty(&master_, &slave_, name, nullptr, &size) != 0) throw std::runtime_error("openpty failed");

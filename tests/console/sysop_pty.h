@@ -15,7 +15,8 @@
 
 class SysopPty {
 public:
-    SysopPty();
+    // A terminal of `rows` rows by 80 columns.
+    explicit SysopPty(int rows = 25);
     ~SysopPty();
     SysopPty(const SysopPty&) = delete;
     SysopPty& operator=(const SysopPty&) = delete;
@@ -44,6 +45,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::string bytes_;
+    int rows_;
     VtScreen screen_;
     std::thread reader_;
 };

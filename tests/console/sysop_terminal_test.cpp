@@ -220,6 +220,37 @@ TEST_F(SysopTerminalTest, MirrorShowsCharactersColoursAndTheCursor) {
     });
 }
 
+// An 80 x 24 terminal keeps the status rows at its bottom; the main
+// window's lowest row is left out.
+TEST(SmallTerminalTest, StatusRowsStayAtTheBottomOfA24RowTerminal) {
+    ::setenv("TERM", "xterm", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    SysopPty pty(24);
+    ResetWindows();
+    int16_t status = 0;
+    WinDefine(1, 0, 1, 1, 23, 80, status);
+    WinDefine(2, 0, 24, 1, 25, 80, status);
+    WinAnsi(1, status);
+    WinAnsi(2, status);
+    WinWrite(1, "\x1b[1;1Hbanner row\x1b[22;1Hprompt row\x1b[23;1Hlowest row", status);
+    WinWrite(2, "\x1b[24;1Hfirst status\x1b[25;1Hsecond status", status);
+    ASSERT_TRUE(OpenSysopTerminalPath(pty.SlavePath()));
+    StartScreenMirror();
+    ASSERT_TRUE(pty.WaitScreenText("second status")) << pty.Bytes();
+    pty.Inspect([](const VtScreen& s) {
+        EXPECT_EQ(s.Row(1).rfind("banner row", 0), 0u);
+        EXPECT_EQ(s.Row(22).rfind("prompt row", 0), 0u) << s.Text();
+        EXPECT_EQ(s.Row(23).rfind("first status", 0), 0u) << s.Text();
+        EXPECT_EQ(s.Row(24).rfind("second status", 0), 0u) << s.Text();
+        EXPECT_FALSE(s.Contains("lowest row"));
+        int row = 0, column = 0;
+        s.Cursor(row, column);
+        EXPECT_EQ(row, 24);  // window 2's cursor, after "second status"
+        EXPECT_EQ(column, 14);
+    });
+    CloseSysopTerminal();
+}
+
 TEST_F(SysopTerminalTest, RefreshDrawsOnlyWhatChanged) {
     Write(1, "\x1b[3;1Ha long line that is drawn once");
     StartMirror();
