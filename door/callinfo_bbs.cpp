@@ -30,6 +30,9 @@ std::string TextWord(const DropFileLines& file, int line, std::string_view item)
     return TrimRight(TextItem(file, line, item));
 }
 
+// Whether the caller was remote when the file was read.
+bool CallerWasRemote = false;
+
 }  // namespace
 
 void ReadCallInfo(const std::string& irqText, const std::string& addressText) {
@@ -74,6 +77,7 @@ void ReadCallInfo(const std::string& irqText, const std::string& addressText) {
             s.BaudRate = 1;
             s.CommPort = 0;
         }
+        CallerWasRemote = s.BaudRate != 1;
     });
     SplitCallerName();
     OpenLineAndStartClock(irqText, addressText);
@@ -84,7 +88,10 @@ void ReadCallInfo(const std::string& irqText, const std::string& addressText) {
 }
 
 void WriteCallInfo() {
-    WriteDropFileSafely([] {
+    // A carrier lost during the session sets BaudRate to 1; the caller was
+    // remote all the same.
+    const bool remote = CallerWasRemote || DoorSession.BaudRate != 1;
+    WriteDropFileSafely([remote] {
         const DoorSessionRecord& s = DoorSession;
         DropFileLines old = ReadDropFileLines(s.DropFilePath);
         for (int line = 1; line <= 7; ++line) LineItem(old, line, "line " + std::to_string(line));
@@ -118,7 +125,7 @@ void WriteCallInfo() {
         out += NumberLine(s.UploadCount);
         out += NumberLine(s.DownloadCount);
         out += TextLine(" " + BareNumber(s.DataBits, 7));
-        out += TextLine(s.BaudRate != 1 ? "REMOTE" : "LOCAL");
+        out += TextLine(remote ? "REMOTE" : "LOCAL");
         out += TextLine("COM" + BareNumber(s.CommPort, 7));
         out += old.BytesAfterLine(WrittenLines);
         ReplaceDropFile(s.DropFilePath, out);

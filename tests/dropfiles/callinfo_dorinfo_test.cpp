@@ -134,6 +134,21 @@ TEST_F(CallInfo, WriteBackKeepsTheExtraLines) {
     EXPECT_EQ(ReadFile(DoorSession.DropFilePath), Join(expected));
 }
 
+// A lost carrier makes the rest of the session local, but the caller was
+// remote: the BBS is told so.
+TEST_F(CallInfo, RemoteCallerWhoHungUpIsWrittenBackRemote) {
+    Read(CallInfoLines());
+    DoorSession.BaudRate = 1;
+    WriteCallInfo();
+    std::vector<std::string> lines;
+    const std::string text = ReadFile(DoorSession.DropFilePath);
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_GE(lines.size(), 29u);
+    EXPECT_EQ(lines[27], "REMOTE");
+    EXPECT_EQ(lines[28], "COM2");
+}
+
 TEST_F(CallInfo, LocalSessionWrittenBack) {
     std::vector<std::string> lines = CallInfoLines();
     lines.resize(29);
