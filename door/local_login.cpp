@@ -19,12 +19,15 @@ constexpr int Yellow = 14;
 // One answer from the keyboard. Local mode has nobody to ask without a
 // terminal, so it ends plainly instead of waiting for ever.
 std::string Ask(const std::string& question, int colour) {
+    if (!SysopTerminalPresent()) {
+        PlainPrintLine("Local mode: no sysop's terminal to ask for a name on.", LightRed);
+        EndProgram(1);
+    }
     PlainPrint(question + "? ", colour);
     std::string answer;
     if (!PlainReadLine(answer)) {
         PlainPrintLine("", colour);
-        PlainPrintLine("Local mode: no sysop's terminal to ask for a name on (or its input ended).",
-                       LightRed);
+        PlainPrintLine("Local mode: the sysop's terminal gave no answer (its input ended).", LightRed);
         EndProgram(1);
     }
     return answer;

@@ -46,6 +46,7 @@ TEST(HeadlessStartup, LocalModeWithoutATerminalEndsWithAClearMessage) {
     DoorProcess door(Headless({"Door.Cfg", "LOCAL"}, dir));
     EXPECT_EQ(door.WaitExit(Long), 1);
     VtScreen& screen = door.SysopScreen();
-    EXPECT_TRUE(screen.Contains("Local mode: no sysop's terminal to ask for a name on (or its input ended)."))
-        << screen.Text();
+    EXPECT_TRUE(screen.Contains("Local mode: no sysop's terminal to ask for a name on.")) << screen.Text();
+    // Nothing is asked where nobody can answer.
+    EXPECT_FALSE(screen.Contains("Please enter your full complete name")) << screen.Text();
 }
