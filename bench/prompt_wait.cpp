@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "door/dooropen.h"
 #include "console/window.h"
 #include "door/clock.h"
 #include "door/session.h"
@@ -53,12 +54,7 @@ double ProcessCpuSeconds(pid_t pid) {
     InstallProgramEnd();
     int status = 0;
     try {
-        int16_t windowStatus = 0;
-        WinDefine(1, 0, 1, 1, 23, 80, windowStatus);
-        WinAnsi(1, windowStatus);
-        WinDefine(2, 0, 24, 1, 25, 80, windowStatus);
-        WinAnsi(2, windowStatus);
-        DoorSession.CurrentWindow = 1;
+        DefineDoorWindows();
         DoorSession.CallerName = "BENCH CALLER";
         DoorSession.BaudRate = 2400;
         DoorSession.CommPort = 1;

@@ -44,16 +44,12 @@ void DefineWindows() {
         DesqviewBuffer(segment, value1, value2);
         DoorSession.VideoSegment = segment;
     }
+    DefineDoorWindows();
     int16_t status = 0;
-    WinDefine(1, 0, 1, 1, 23, 80, status);
-    WinAnsi(1, status);
-    WinDefine(2, 0, 24, 1, 25, 80, status);
-    WinAnsi(2, status);
     if (desqview) {
         WinSetSegment(1, DoorSession.VideoSegment, status);
         WinSetSegment(2, DoorSession.VideoSegment, status);
     }
-    DoorSession.CurrentWindow = 1;
 }
 
 [[noreturn]] void EndWithLines(const std::vector<StartupLine>& lines, int status) {
@@ -78,6 +74,15 @@ void Dispatch() {
 }
 
 }  // namespace
+
+void DefineDoorWindows() {
+    int16_t status = 0;
+    WinDefine(1, 0, 1, 1, 23, 80, status);
+    WinAnsi(1, status);
+    WinDefine(2, 0, 24, 1, 25, 80, status);
+    WinAnsi(2, status);
+    DoorSession.CurrentWindow = 1;
+}
 
 void DoorOpen(const std::string& commandTail) {
     MarkSessionStart();

@@ -15,6 +15,11 @@ std::string CommandTail(int argc, char** argv);
 // with a start-up message.
 void DoorOpen(const std::string& commandTail);
 
+// The door's two local windows: window 1, rows 1 to 23 (the main area),
+// and window 2, rows 24 and 25 (the status area), both interpreting ANSI;
+// window 1 is current.
+void DefineDoorWindows();
+
 // The local-mode reader: asks the person at the sysop's terminal for a name
 // and the ANSI choice.
 void LocalLogin();

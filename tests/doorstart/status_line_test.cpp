@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/window.h"
 #include "door/clock.h"
@@ -51,11 +52,7 @@ protected:
         ResetDoorSession();
         ResetWindows();
         ClearTextScreen();
-        int16_t status = 0;
-        WinDefine(1, 0, 1, 1, 23, 80, status);
-        WinAnsi(1, status);
-        WinDefine(2, 0, 24, 1, 25, 80, status);
-        WinAnsi(2, status);
+        DefineDoorWindows();
         SetFakeClock(EpochMsOf(2024, 6, 14, 14, 5, 30));
         DoorSession.ProgramName = "LFALL";
         DoorSession.ProgramVersion = "1.1";

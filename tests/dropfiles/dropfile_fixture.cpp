@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/window.h"
 #include "door/clock.h"
@@ -38,13 +39,7 @@ void DropFileTest::SetUp() {
     ResetWindows();
     ClearTextScreen();
     CallerLine = CallerLineChoice{};
-    int16_t status = 0;
-    WinDefine(1, 0, 1, 1, 23, 80, status);
-    ASSERT_EQ(status, 0);
-    WinAnsi(1, status);
-    WinDefine(2, 0, 24, 1, 25, 80, status);
-    WinAnsi(2, status);
-    DoorSession.CurrentWindow = 1;
+    DefineDoorWindows();
     SetFakeClock(EpochMsOf(2026, 3, 10, 12, 0, 0));
     MarkSessionStart();
     DoorSession.SysopFirstName = "Morgan";

@@ -1,5 +1,6 @@
 #include "local_game.h"
 
+#include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
@@ -18,12 +19,7 @@ void LocalGameTest::SetUp() {
     ClearTextScreen();
     while (!LocalKey().empty()) {
     }
-    int16_t status = 0;
-    WinDefine(1, 0, 1, 1, 23, 80, status);
-    WinAnsi(1, status);
-    WinDefine(2, 0, 24, 1, 25, 80, status);
-    WinAnsi(2, status);
-    DoorSession.CurrentWindow = 1;
+    DefineDoorWindows();
     dir_ = MakeTempDir();
     DoorSession.DropFileType = "DOORSYS";
     DoorSession.DropFilePath = dir_ + "/DOOR.SYS";

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
@@ -43,14 +44,7 @@ void InputTest::SetUp() {
     CallerLine = CallerLineChoice{};
     while (!LocalKey().empty()) {
     }
-    int16_t status = 0;
-    WinDefine(1, 0, 1, 1, 23, 80, status);
-    ASSERT_EQ(status, 0);
-    WinAnsi(1, status);
-    WinDefine(2, 0, 24, 1, 25, 80, status);
-    ASSERT_EQ(status, 0);
-    WinAnsi(2, status);
-    DoorSession.CurrentWindow = 1;
+    DefineDoorWindows();
 
     dir_ = MakeTempDir();
     DoorSession.DropFileType = "DOORSYS";
