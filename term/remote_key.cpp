@@ -1,9 +1,13 @@
 // Keys from the caller: one byte at a time from the driver's receive ring,
 // with the carrier checked before every look at the line.
+#include <utility>
+
+#include "door/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "serial/com.h"
 #include "serial/commopen.h"
+#include "serial/wait.h"
 #include "term/input.h"
 #include "term/output.h"
 
@@ -19,6 +23,24 @@ void EndOnCarrierLoss() {
     DoorSession.ForcedExit = 1;
     DoorSession.BaudRate = 1;
     DoorClose();
+}
+
+constexpr char Escape = 27;
+// How long the rest of an escape sequence may take to follow its ESC: at
+// 2400 bps a byte takes 4 ms, so a whole cursor-key sequence is in well
+// within this.
+constexpr int64_t SequenceGapMs = 50;
+
+// A byte read after an ESC that did not start a sequence: the next key.
+std::string heldKey;
+
+// Waits (sleeping) up to `untilMs` for the caller's next byte.
+bool CallerByteFollows(int64_t untilMs) {
+    while (RemoteCharsWaiting() <= 0) {
+        if (NowMs() >= untilMs) return false;
+        WaitForEvents(untilMs);
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,8 +64,29 @@ std::string RemoteReadChar() {
     return ComRead(SessionPort(), 1, status);
 }
 
+// Cursor and function keys of the caller's terminal arrive as escape
+// sequences (ESC [ A, ESC O P, ESC [ 1 5 ~). They mean nothing to the door
+// and, echoed, would move the caller's cursor, so a sequence is dropped up
+// to its final byte. An ESC not followed at once by "[" or "O" is a key like
+// any other.
 std::string RemoteKey() {
     if (DoorSession.BaudRate == 1) return "";
-    if (RemoteCharsWaiting() > 0) return RemoteReadChar();
-    return "";
+    for (;;) {
+        if (!heldKey.empty()) return std::exchange(heldKey, std::string());
+        if (RemoteCharsWaiting() <= 0) return "";
+        std::string key = RemoteReadChar();
+        if (key.size() != 1 || key[0] != Escape) return key;
+        const int64_t until = NowMs() + SequenceGapMs;
+        if (!CallerByteFollows(until)) return key;
+        std::string next = RemoteReadChar();
+        if (next != "[" && next != "O") {
+            heldKey = next;
+            return key;
+        }
+        // Parameters and intermediates, then the final byte (@ to ~).
+        while (CallerByteFollows(until)) {
+            std::string c = RemoteReadChar();
+            if (!c.empty() && c[0] >= '@' && c[0] <= '~') break;
+        }
+    }
 }

@@ -157,7 +157,9 @@ TEST(PromptSession, CallerCannotUseTheSysopKeys) {
     door.SendCaller(std::string("\0D\0B\0?\0=\0-", 10));
     door.SendCaller("\x1b[21~\x1b[19~\x1b[15~\x1bOR\x1bx");
     door.SendCaller("\r");
-    ASSERT_TRUE(door.WaitCallerText("Hex[44423F3D2D1B5B32317E1B5B31397E1B5B31357E1B4F521B78]", Long))
+    // The scan codes stay as plain characters, the xterm sequences are
+    // dropped as cursor and function keys, ESC x is two plain keys.
+    ASSERT_TRUE(door.WaitCallerText("Hex[44423F3D2D1B78]", Long))
         << door.CallerScreen().Text();
     EXPECT_EQ(door.WaitExit(Long), 0);
     EXPECT_EQ(door.CallerBytes().find("Sysop"), std::string::npos);

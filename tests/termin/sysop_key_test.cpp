@@ -72,17 +72,21 @@ TEST_F(SysopKeyTest, FlagKeysToggleAndRedrawTheStatusLine) {
 
 TEST_F(SysopKeyTest, CallerBytesNeverActAsSysopKeys) {
     // A NUL and a scan code, and the escape sequences an xterm sends for the
-    // sysop's keys, all typed by the caller.
-    const std::string typed = F10 + F8 + F5 + F3 + F4 + F7 + AltX + AltN + "\x1b[21~" + "\x1b[19~" +
-                              "\x1b[15~" + "\x1bOR" + "\x1bx" + "\x1bn" + "\x1b";
+    // sysop's keys, all typed by the caller. NULs are dropped and whole
+    // escape sequences are dropped as the caller's cursor and function keys;
+    // an ESC that starts no sequence is an ordinary key.
+    const std::string scans = F10 + F8 + F5 + F3 + F4 + F7 + AltX + AltN;
+    const std::string sequences = "\x1b[21~\x1b[19~\x1b[15~\x1bOR";
+    const std::string plainEscapes = "\x1bx\x1bn\x1b";
     OpenCallerLine();
     DoorSession.PageBell = -1;
     DoorSession.CallerAlarm = -1;
-    CallerTypes(typed + "\r");
+    CallerTypes(scans + sequences + plainEscapes + "\r");
     AskInput("Ask? ", 0, 0, 14);
     std::string withoutNuls;
-    for (char c : typed)
+    for (char c : scans)
         if (c != '\0') withoutNuls += c;
+    withoutNuls += plainEscapes;
     EXPECT_EQ(DoorSession.InputText, withoutNuls);
     EXPECT_EQ(DoorSession.PrinterFlag, 0);
     EXPECT_EQ(DoorSession.PageBell, -1);
