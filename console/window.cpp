@@ -11,10 +11,6 @@ WindowRecord Windows[2];
 uint16_t WindowVideoSegment = 0;
 
 namespace {
-constexpr int16_t BadWindow = -1;
-constexpr int16_t BadPage = -10;
-constexpr int16_t NotDefined = -11;
-
 // The PC decides between B000h and B800h from the equipment word; here the
 // screen is always the colour one, which needs no retrace waits.
 constexpr uint16_t ColourSegment = 0xB800;
@@ -24,18 +20,25 @@ uint8_t ClampInto(int value, int low, int high) {
 }
 }  // namespace
 
-WindowRecord* WindowOf(int window) {
+WindowRecord* WindowOf(int window, int16_t& status) {
     if (window == 1) return &Windows[0];
     if (window == 2) return &Windows[1];
+    status = BadWindow;
     return nullptr;
 }
 
-void WinDefine(int window, int page, int top, int left, int bottom, int right, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = BadWindow;
-        return;
+WindowRecord* DefinedWindowOf(int window, int16_t& status) {
+    WindowRecord* w = WindowOf(window, status);
+    if (w && !WindowDefined(*w)) {
+        status = NotDefined;
+        return nullptr;
     }
+    return w;
+}
+
+void WinDefine(int window, int page, int top, int left, int bottom, int right, int16_t& status) {
+    WindowRecord* w = WindowOf(window, status);
+    if (!w) return;
     // The corners are held on the 25 x 80 screen, bottom-right never above
     // or left of top-left, so no write can fall outside the screen.
     w->Page = static_cast<uint8_t>(page);
@@ -59,11 +62,8 @@ void WinDefine(int window, int page, int top, int left, int bottom, int right, i
 }
 
 void WinAnsi(int window, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = BadWindow;
-        return;
-    }
+    WindowRecord* w = WindowOf(window, status);
+    if (!w) return;
     w->Writer = WindowWriter::Ansi;
     w->State = AnsiState::Normal;
     std::fill(std::begin(w->Parameters), std::end(w->Parameters), 0);
@@ -72,37 +72,24 @@ void WinAnsi(int window, int16_t& status) {
 }
 
 void WinSetSegment(int window, uint16_t segment, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = BadWindow;
-        return;
-    }
+    WindowRecord* w = WindowOf(window, status);
+    if (!w) return;
     w->Segment = segment;
     WindowVideoSegment = segment;
     status = 0;
 }
 
 void WinGetCursor(int window, int& row, int& column, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = BadWindow;
-        return;
-    }
+    WindowRecord* w = WindowOf(window, status);
+    if (!w) return;
     row = w->CursorRow + 1;
     column = w->CursorColumn + 1;
     status = 0;
 }
 
 void WinSetCursor(int window, int row, int column, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = BadWindow;
-        return;
-    }
-    if (!WindowDefined(*w)) {
-        status = NotDefined;
-        return;
-    }
+    WindowRecord* w = DefinedWindowOf(window, status);
+    if (!w) return;
     w->CursorRow = ClampInto(row - 1, w->Top, w->Bottom);
     w->CursorColumn = ClampInto(column - 1, w->Left, w->Right);
     FollowCursor(*w);
@@ -110,26 +97,16 @@ void WinSetCursor(int window, int row, int column, int16_t& status) {
 }
 
 void WinClear(int window, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = BadWindow;
-        return;
-    }
-    if (!WindowDefined(*w)) {
-        status = NotDefined;
-        return;
-    }
+    WindowRecord* w = DefinedWindowOf(window, status);
+    if (!w) return;
     ClearWindowArea(*w);
     FollowCursor(*w);
     status = 0;
 }
 
 void WinSetColor(int window, uint8_t attribute, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = BadWindow;
-        return;
-    }
+    WindowRecord* w = WindowOf(window, status);
+    if (!w) return;
     w->Attribute = attribute;
     status = 0;
 }

@@ -41,8 +41,15 @@ extern WindowRecord Windows[2];
 // segment is set.
 extern uint16_t WindowVideoSegment;
 
-// The record of a window number, or nullptr when it is not 1 or 2.
-WindowRecord* WindowOf(int window);
+// Status codes of the window operations.
+constexpr int16_t BadWindow = -1;
+constexpr int16_t BadPage = -10;
+constexpr int16_t NotDefined = -11;
+
+// The record of window 1 or 2; for any other number status -1 and null.
+WindowRecord* WindowOf(int window, int16_t& status);
+// The same, and the window must be defined: otherwise status -11 and null.
+WindowRecord* DefinedWindowOf(int window, int16_t& status);
 inline bool WindowDefined(const WindowRecord& w) { return w.Top != WindowUndefined; }
 
 // Cell operations on the text screen, in the window's attribute.

@@ -72,15 +72,12 @@ void Tab(WindowRecord& w) {
 }  // namespace
 
 void WinWrite(int window, std::string_view text, int16_t& status) {
-    WindowRecord* w = WindowOf(window);
-    if (!w) {
-        status = -1;
-        return;
-    }
+    WindowRecord* w = WindowOf(window, status);
+    if (!w) return;
     status = 0;
     if (text.empty()) return;
     if (!WindowDefined(*w)) {
-        status = -11;
+        status = NotDefined;
         return;
     }
     for (char c : text) {
