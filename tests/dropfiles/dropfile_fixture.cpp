@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "harness/door_state.h"
 #include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/window.h"
@@ -33,13 +34,7 @@ std::string Collapsed(std::string_view text) {
 }  // namespace
 
 void DropFileTest::SetUp() {
-    ResetDoorSession();
-    ResetDoorClose();
-    ComResetDriver();
-    ResetWindows();
-    ClearTextScreen();
-    CallerLine = CallerLineChoice{};
-    DefineDoorWindows();
+    StartDoorLibrary();
     SetFakeClock(EpochMsOf(2026, 3, 10, 12, 0, 0));
     MarkSessionStart();
     DoorSession.SysopFirstName = "Morgan";
@@ -48,14 +43,9 @@ void DropFileTest::SetUp() {
 }
 
 void DropFileTest::TearDown() {
-    ComResetDriver();
+    ResetDoorLibrary();
     if (master_ >= 0) close(master_);
     master_ = -1;
-    CallerLine = CallerLineChoice{};
-    UseSystemClock();
-    ResetWindows();
-    ResetDoorSession();
-    ResetDoorClose();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
 }

@@ -1,5 +1,6 @@
 #include "local_game.h"
 
+#include "harness/door_state.h"
 #include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/sysop.h"
@@ -13,13 +14,7 @@
 #include "game/spin_table.h"
 
 void LocalGameTest::SetUp() {
-    ResetDoorSession();
-    ResetDoorClose();
-    ResetWindows();
-    ClearTextScreen();
-    while (!LocalKey().empty()) {
-    }
-    DefineDoorWindows();
+    StartDoorLibrary();
     dir_ = MakeTempDir();
     DoorSession.DropFileType = "DOORSYS";
     DoorSession.DropFilePath = dir_ + "/DOOR.SYS";
@@ -44,12 +39,8 @@ void LocalGameTest::SetUp() {
 }
 
 void LocalGameTest::TearDown() {
-    while (!LocalKey().empty()) {
-    }
     ClearRandomQueue();
-    UseSystemClock();
-    ResetWindows();
-    ResetDoorSession();
+    ResetDoorLibrary();
 }
 
 void LocalGameTest::LoadTopic(const std::vector<PuzzleLine>& puzzles) {

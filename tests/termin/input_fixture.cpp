@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "harness/door_state.h"
 #include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/sysop.h"
@@ -36,15 +37,7 @@ int Occurrences(const std::string& text, std::string_view part) {
 }
 
 void InputTest::SetUp() {
-    ResetDoorSession();
-    ResetDoorClose();
-    ComResetDriver();
-    ResetWindows();
-    ClearTextScreen();
-    CallerLine = CallerLineChoice{};
-    while (!LocalKey().empty()) {
-    }
-    DefineDoorWindows();
+    StartDoorLibrary();
 
     dir_ = MakeTempDir();
     DoorSession.DropFileType = "DOORSYS";
@@ -66,16 +59,10 @@ void InputTest::SetUp() {
 }
 
 void InputTest::TearDown() {
-    ComResetDriver();
+    ResetDoorLibrary();
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
     master_ = slave_ = -1;
-    while (!LocalKey().empty()) {
-    }
-    CallerLine = CallerLineChoice{};
-    UseSystemClock();
-    ResetWindows();
-    ResetDoorSession();
 }
 
 void InputTest::StartClock(int hour, int minute, int second, int minutesLeft) {

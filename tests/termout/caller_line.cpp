@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "harness/door_state.h"
 #include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/window.h"
@@ -24,12 +25,7 @@ constexpr std::string_view EndMarker = "\x1e<end of output>\x1e";
 }  // namespace
 
 void CallerLineTest::SetUp() {
-    ResetDoorSession();
-    ComResetDriver();
-    ResetWindows();
-    ClearTextScreen();
-    CallerLine = CallerLineChoice{};
-    DefineDoorWindows();
+    StartDoorLibrary();
 
     // Noon of a fixed day; sixty minutes left, far from every warning.
     SetFakeClock(EpochMsOf(2026, 3, 10, 12, 0, 0));
@@ -43,13 +39,9 @@ void CallerLineTest::SetUp() {
 }
 
 void CallerLineTest::TearDown() {
-    ComResetDriver();
+    ResetDoorLibrary();
     if (master_ >= 0) close(master_);
     master_ = -1;
-    CallerLine = CallerLineChoice{};
-    UseSystemClock();
-    ResetWindows();
-    ResetDoorSession();
 }
 
 void CallerLineTest::OpenCallerLine() {
