@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "door/dooropen.h"
+#include "game/game_failure.h"
+#include "game/score_record.h"
+#include "game/text_helpers.h"
 #include "term/output.h"
 
 GameSessionRecord GameSession;
@@ -20,4 +24,26 @@ void ShowBanner() {
     EraseScreen();
     CursorTo(1, 2);
     ShowColor("        A Letterfall Lite BBS Game  Version 1.1       ", 0, 1, 10);
+}
+
+void ReadGameLines() {
+    std::string lines[13];
+    for (std::string& value : lines) {
+        std::string line;
+        if (!ConfigFile.ReadLine(line)) {
+            int error = ConfigFile.Error();
+            ConfigFile.Close();
+            if (error != 0) FailWithErrno(error);
+            FailWithCode(CodeReadPastEnd);
+        }
+        value = TrimTrailingBlanks(line);
+    }
+    ConfigFile.Close();
+    // Game line 1 is a directory prefix ending in a separator (or empty).
+    GameSession.ScoreFilePath = lines[0] + ScoreFileName;
+    // Lines 2 and 3 are reserved.
+    for (int k = 1; k <= TopicCount; ++k) {
+        GameSession.Topics[k - 1].FilePath = lines[2 * k + 1];
+        GameSession.Topics[k - 1].DisplayName = lines[2 * k + 2];
+    }
 }

@@ -1,8 +1,10 @@
 // The game's configuration and the state of one run (one caller), alive from
-// start-up until DoorClose, and the screen helpers every game screen uses.
+// start-up until DoorClose, the screen helpers every game screen uses, and
+// the sums its scores are kept with.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 constexpr int TopicCount = 5;
@@ -24,8 +26,13 @@ struct GameSessionRecord {
 
 extern GameSessionRecord GameSession;
 
-// Back to the state at program start (for tests).
+// Back to the state at program start.
 void ResetGameSession();
+
+// Game lines 5 to 17 of the configuration file (left open by DoorOpen at
+// line 5): fills ScoreFilePath and Topics, then closes the file. A file that
+// ends early is code 62.
+void ReadGameLines();
 
 // The date as six digits YYMMDD.
 std::string DateYymmdd(int year, int month, int day);
@@ -35,3 +42,13 @@ void EraseScreen();
 
 // EraseScreen and the game's banner on row 1; every game screen starts so.
 void ShowBanner();
+
+// Sums that stop at the ends of their range instead of wrapping: a game or
+// session score stays a 16-bit signed number, a stored score a 32-bit one.
+template <typename T>
+T SaturatedSum(T base, long long add) {
+    long long sum = static_cast<long long>(base) + add;
+    if (sum > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+    if (sum < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+    return static_cast<T>(sum);
+}

@@ -1,4 +1,5 @@
-// The main menu, the session total and the end of the session.
+#include "game/main_menu.h"
+
 #include "door/doorclose.h"
 #include "door/number_text.h"
 #include "door/session.h"
@@ -6,10 +7,46 @@
 #include "game/high_score_file.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
-#include "game/session_flow.h"
 #include "game/text_helpers.h"
 #include "term/input.h"
 #include "term/output.h"
+
+namespace {
+
+// Three blanks, "*", 52 characters of content, "*": 57 characters.
+constexpr const char* BoxLines[TitleBoxLineCount] = {
+    "   ******************************************************",
+    "   *    Brought to you by Harrow Lane Doorworks         *",
+    "   *                                                    *",
+    "   *   A LETTERFALL   Ver 1.1                           *",
+    "   *                                                    *",
+    "   *               INSTRUCTIONS:                        *",
+    "   *   Join in and play this simplified version of      *",
+    "   * Lettertwirlarama.   You will be presented with     *",
+    "   * a phrase to be solved.  Pick the letters and try   *",
+    "   * to solve the puzzle as soon as possible for the    *",
+    "   * maximum score.                                     *",
+    "   *                                                    *",
+    "   *                                                    *",
+    "   *                                                    *",
+    "   *                                                    *",
+    "   *                                                    *",
+    "   *  The Lantern Room BBS  (555) 014-2290 / 014-2291   *",
+    "   *  Written by Teodor Quillan, March 2024             *",
+    "   *                                                    *",
+    "   ******************************************************",
+};
+
+}  // namespace
+
+const char* const* TitleBoxLines() { return BoxLines; }
+
+void ShowTitleScreen() {
+    EraseScreen();
+    for (const char* line : BoxLines) ShowColor(line, 0, 1, 3);
+    CursorTo(22, 15);
+    AskInput("Hit ENTER to Continue", 0, 1, 14);
+}
 
 void RunMainMenu() {
     for (;;) {
@@ -45,4 +82,30 @@ void FinishSession() {
     ShowColor("  Thank you for using this door....come again!!!", 0, 1, 6);
     CursorTo(15, 1);
     DoorClose();
+}
+
+void ChooseTopic() {
+    EraseScreen();
+    ShowBanner();
+    CursorTo(6, 20);
+    ShowColor("Topic categories available: ", 0, 1, 10);
+    for (int k = 1; k <= TopicCount; ++k) {
+        CursorTo(8 + k, 10);
+        ShowColor(std::to_string(k) + "   " + GameSession.Topics[k - 1].DisplayName, 0, 1, 9);
+    }
+    CursorTo(17, 10);
+    ShowColor("99    No Change - return back to menu", 0, 1, 12);
+    for (;;) {
+        CursorTo(21, 1);
+        AskInput(" Enter choice (1-5): ", 0, 5, 14);
+        std::string choice = TrimTrailingBlanks(DoorSession.InputText);
+        if (choice.size() == 1 && choice[0] >= '1' && choice[0] <= '5') {
+            LoadPuzzleFile(GameSession.Topics[choice[0] - '1'].FilePath, true);
+            return;
+        }
+        if (choice == "99") return;
+        // Anything else: blank the answer and ask again.
+        CursorTo(21, 21);
+        ShowColor("      ", 0, 1, 8);
+    }
 }

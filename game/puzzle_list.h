@@ -1,5 +1,4 @@
-// The puzzles of the current topic, the topic menu and the draw of the next
-// puzzle.
+// The puzzles of the current topic and the draw of the next puzzle.
 //
 // A puzzle file is a text file of lines: a line whose phrase begins with
 // "END" ends the list, a line beginning with "*" is a comment, any other line
@@ -28,13 +27,13 @@ struct PuzzleListRecord {
 
 extern PuzzleListRecord PuzzleList;
 
+// Back to the state at program start: no puzzles loaded.
+void ResetPuzzleList();
+
 // Fills PuzzleList from the file. With the upper-case flag, phrase and hint
 // are upper-cased (a-z) before the end and comment tests, so "end" also ends
 // the list. More than 500 puzzle lines: the first 500 are used.
 void LoadPuzzleFile(const std::string& path, bool upperCase);
-
-// The topic menu (main-menu command C).
-void ChooseTopic();
 
 // Draws the next puzzle number, never one drawn since the last load; when
 // every puzzle has been drawn, the played list starts afresh. Clears the

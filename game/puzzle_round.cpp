@@ -2,21 +2,27 @@
 // both ends of a game.
 #include "game/puzzle_round.h"
 
+#include <deque>
+#include <random>
+
 #include "door/number_text.h"
 #include "door/session.h"
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
-#include "game/random_draw.h"
-#include "game/saturate.h"
-#include "game/spin_table.h"
 #include "game/text_helpers.h"
 #include "term/input.h"
 #include "term/output.h"
 
 PuzzleRoundRecord PuzzleRound;
-std::array<bool, 26> LetterUsed{};
 
 namespace {
+
+struct RandomDrawState {
+    std::mt19937_64 Generator;
+    std::deque<double> Queued;
+};
+
+RandomDrawState Draw;
 
 PuzzleRoundRecord& R = PuzzleRound;
 
@@ -176,6 +182,29 @@ void EndUnsolvedGame() {
 
 }  // namespace
 
+void ResetPuzzleRound() {
+    PuzzleRound = PuzzleRoundRecord{};
+    Draw = RandomDrawState{};
+}
+
+void SeedRandom(unsigned seed) { Draw.Generator.seed(seed); }
+
+double RandomFraction() {
+    if (!Draw.Queued.empty()) {
+        double r = Draw.Queued.front();
+        Draw.Queued.pop_front();
+        return r;
+    }
+    // 53 random bits make a double in [0, 1) exactly.
+    return static_cast<double>(Draw.Generator() >> 11) * 0x1.0p-53;
+}
+
+void QueueRandomFractions(const std::vector<double>& fractions) {
+    Draw.Queued.insert(Draw.Queued.end(), fractions.begin(), fractions.end());
+}
+
+void ClearRandomQueue() { Draw.Queued.clear(); }
+
 int16_t HalfToEven(int16_t score) {
     int half = score / 2;
     int rest = score % 2;  // -1, 0 or 1
@@ -215,7 +244,7 @@ void SpinPoints() {
 
 void MarkLetterUsed(char letter) {
     int k = letter - 'A' + 1;
-    LetterUsed[k - 1] = true;
+    R.LetterUsed[k - 1] = true;
     if (k <= 13)
         CursorTo(5, 59 + k);
     else
@@ -229,7 +258,7 @@ void GuessLetter(char letter) {
         R.Row12Used = true;
         return;
     }
-    if (LetterUsed[letter - 'A']) {
+    if (R.LetterUsed[letter - 'A']) {
         ShowMessage(12, "Cannot use the same letter twice ", 9);
         R.Row12Used = true;
         return;

@@ -1,5 +1,5 @@
 // One game of the word puzzle, from the draw of a phrase to the message that
-// ends it.
+// ends it, with the points spinner and the game's pseudo-random generator.
 //
 // At every command the game is in one of two states, as SpinNeeded says:
 //
@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class LetterResult { None, Found, NotFound };
 
@@ -41,12 +42,35 @@ struct PuzzleRoundRecord {
     bool Row12Used = false;
     bool Row21Used = false;
     std::string Command;     // the last answer, upper-cased, trailing blanks removed
+    // One flag per letter A to Z: guessed in this game (found or not).
+    std::array<bool, 26> LetterUsed{};
 };
 
 extern PuzzleRoundRecord PuzzleRound;
 
-// One flag per letter A to Z: guessed in this game (found or not).
-extern std::array<bool, 26> LetterUsed;
+// Back to the state at program start: the round record and the generator
+// (default seed, nothing queued).
+void ResetPuzzleRound();
+
+// The points spinner: 30 values, slot k (1 to 30) is SpinTable[k - 1].
+// Slot 7 is bankrupt (0); slot 21 is worth 2 points, not 20.
+constexpr int SpinSlots = 30;
+constexpr std::array<int16_t, SpinSlots> SpinTable = {
+    5,  10, 15, 20, 25, 30, 0,  35, 40, 45,   // slots 1-10
+    30, 25, 30, 25, 70, 35, 10, 50, 40, 95,   // slots 11-20
+    2,  100, 60, 10, 20, 30, 100, 30, 10, 70, // slots 21-30
+};
+
+// The game's pseudo-random generator: seeded once at start-up from the time
+// of day, drawn by the puzzle pick and the spinner.
+void SeedRandom(unsigned seed);
+
+// A fraction r with 0 <= r < 1.
+double RandomFraction();
+
+// Test seam: fractions handed out, in order, before the generator is drawn.
+void QueueRandomFractions(const std::vector<double>& fractions);
+void ClearRandomQueue();
 
 // One game; adds the game score to SessionTotal when it is solved.
 void PlayPuzzle();

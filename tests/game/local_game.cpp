@@ -9,9 +9,9 @@
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "game/game_session.h"
+#include "game/letterfall.h"
 #include "game/puzzle_list.h"
-#include "game/random_draw.h"
-#include "game/spin_table.h"
+#include "game/puzzle_round.h"
 
 void LocalGameTest::SetUp() {
     StartDoorLibrary();
@@ -29,17 +29,15 @@ void LocalGameTest::SetUp() {
     MarkSessionStart();
     DoorSession.LogoffMinute = static_cast<float>(SessionMinute() + 600);
 
-    ResetGameSession();
+    ResetGameState();
     GameSession.BlankLine = std::string(78, ' ');
     GameSession.PlayerName = DoorSession.CallerName;
     GameSession.Today = FakeToday;
     GameSession.ScoreFilePath = dir_ + "/LFALL.SCR";
-    ClearRandomQueue();
-    InitSpinTable();
 }
 
 void LocalGameTest::TearDown() {
-    ClearRandomQueue();
+    ResetGameState();
     ResetDoorLibrary();
 }
 

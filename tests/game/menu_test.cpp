@@ -3,9 +3,9 @@
 
 #include "console/sysop.h"
 #include "door/dooropen.h"
-#include "game/failure_codes.h"
+#include "game/game_failure.h"
 #include "game/game_session.h"
-#include "game/session_flow.h"
+#include "game/main_menu.h"
 #include "local_game.h"
 #include "serial/lifecycle.h"
 

@@ -3,11 +3,11 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
-#include "game/failure_codes.h"
+#include "game/game_failure.h"
 #include "game/game_session.h"
+#include "game/main_menu.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
-#include "game/random_draw.h"
 #include "local_game.h"
 
 namespace {
@@ -106,12 +106,12 @@ TEST_F(PuzzleFiles, LoadEmptiesThePlayedList) {
 
 TEST_F(PuzzleFiles, PickNeverRepeatsUntilAllDrawn) {
     LoadTopic({{"A", ""}, {"B", ""}, {"C", ""}});
-    LetterUsed.fill(true);
+    PuzzleRound.LetterUsed.fill(true);
     // Puzzle 1, then 1 again (drawn anew) and 3, then 2; all three drawn:
     // the list starts afresh and 3 may come again.
     QueueRandomFractions({PuzzleOf(1, 3), PuzzleOf(1, 3), PuzzleOf(3, 3), PuzzleOf(2, 3), PuzzleOf(3, 3)});
     EXPECT_EQ(PickPuzzle(), 1);
-    EXPECT_FALSE(LetterUsed[0]);
+    EXPECT_FALSE(PuzzleRound.LetterUsed[0]);
     EXPECT_EQ(PickPuzzle(), 3);
     EXPECT_EQ(PickPuzzle(), 2);
     EXPECT_EQ(PickPuzzle(), 3);

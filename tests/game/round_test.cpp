@@ -7,7 +7,6 @@
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
-#include "game/random_draw.h"
 #include "local_game.h"
 
 namespace {
@@ -113,7 +112,7 @@ TEST_F(RoundScreen, UsedLettersBlankedOnTheAlphabetRows) {
     PlayPuzzle();
     EXPECT_EQ(ScreenText(5, 60, 13), " BCDEFGHIJKL ");
     EXPECT_EQ(ScreenText(6, 60, 13), " OPQRSTUVWXYZ");
-    EXPECT_TRUE(LetterUsed['N' - 'A'] && LetterUsed['M' - 'A'] && LetterUsed['A' - 'A']);
+    EXPECT_TRUE(PuzzleRound.LetterUsed['N' - 'A'] && PuzzleRound.LetterUsed['M' - 'A'] && PuzzleRound.LetterUsed['A' - 'A']);
     EXPECT_EQ(PuzzleRound.GameScore, 25);
 }
 

@@ -5,7 +5,6 @@
 #include "door/dooropen.h"
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
-#include "game/session_flow.h"
 #include "local_game.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "door/clock.h"
-#include "game/error_handler.h"
+#include "game/game_failure.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
 #include "local_game.h"

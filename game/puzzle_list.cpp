@@ -1,12 +1,15 @@
-// Loading a topic's puzzle file into PuzzleList.
+#include "game/puzzle_list.h"
+
 #include <cerrno>
 
 #include "door/textfile.h"
-#include "game/failure_codes.h"
-#include "game/puzzle_list.h"
+#include "game/game_failure.h"
+#include "game/puzzle_round.h"
 #include "game/text_helpers.h"
 
 PuzzleListRecord PuzzleList;
+
+void ResetPuzzleList() { PuzzleList = PuzzleListRecord{}; }
 
 const std::string& PuzzlePhrase(int n) { return PuzzleList.Phrases[n - 1]; }
 const std::string& PuzzleHint(int n) { return PuzzleList.Hints[n - 1]; }
@@ -47,4 +50,38 @@ void LoadPuzzleFile(const std::string& path, bool upperCase) {
     }
     file.Close();
     PuzzleList.PuzzleCount = count;
+}
+
+namespace {
+
+int PlayedCount() {
+    int n = 0;
+    while (n < MaxPuzzles && PuzzleList.PlayedList[n] != 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+int PickPuzzle() {
+    // Every puzzle drawn since the load (an empty list counts as one
+    // puzzle): start the played list afresh, otherwise no candidate is left.
+    int drawable = PuzzleList.PuzzleCount > 0 ? PuzzleList.PuzzleCount : 1;
+    if (PlayedCount() >= drawable) PuzzleList.PlayedList.fill(0);
+
+    int candidate = 0;
+    for (;;) {
+        PuzzleRound.LetterUsed.fill(false);
+        candidate = static_cast<int>(RandomFraction() * PuzzleList.PuzzleCount) + 1;
+        bool played = false;
+        for (int slot = 0; slot < MaxPuzzles && PuzzleList.PlayedList[slot] != 0; ++slot) {
+            if (PuzzleList.PlayedList[slot] == candidate) {
+                played = true;
+                break;
+            }
+        }
+        if (!played) break;
+    }
+    int slot = PlayedCount();
+    if (slot < MaxPuzzles) PuzzleList.PlayedList[slot] = static_cast<int16_t>(candidate);
+    return candidate;
 }

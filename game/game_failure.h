@@ -1,9 +1,15 @@
-// Failures of the game's own file operations, as numeric codes.
+// Failures of the game's own file operations: their numeric codes, how they
+// are raised, and the one handler every one of them ends in.
 //
 // The game's vocabulary: 53 file not found, 62 read past the end of a file,
 // 70 permission denied (the file is in use elsewhere), 75 path or file
 // access error. Every other system error gets a fixed code of its own from
-// the one table in failure_codes.cpp.
+// the one table in game_failure.cpp.
+//
+// The handler reports the failure with its code and the door closes. An
+// access failure (70 or 75) of the high-score update is retried once per
+// session after a short pause; when the retry works the session ends as
+// usual.
 #pragma once
 
 constexpr int CodeFileNotFound = 53;
@@ -27,3 +33,10 @@ inline bool IsAccessFailure(int code) {
 // Raise the failure for an errno value, or for a code directly.
 [[noreturn]] void FailWithErrno(int error);
 [[noreturn]] void FailWithCode(int code);
+
+// The report of a failure, then DoorClose.
+[[noreturn]] void HandleGameFailure(GameFailure failure);
+
+// Runs the body with the handler installed: a failure inside it goes to
+// HandleGameFailure. Ends in DoorClose either way.
+[[noreturn]] void RunWithErrorHandler(void (*body)());

@@ -1,15 +1,14 @@
-// The game's start-up, in its order, after the door library's DoorOpen.
+#include "game/letterfall.h"
+
 #include "door/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/session.h"
-#include "game/error_handler.h"
+#include "game/game_failure.h"
 #include "game/game_session.h"
-#include "game/letterfall.h"
+#include "game/main_menu.h"
 #include "game/puzzle_list.h"
-#include "game/random_draw.h"
-#include "game/session_flow.h"
-#include "game/spin_table.h"
+#include "game/puzzle_round.h"
 #include "term/output.h"
 
 void RunLetterfall(const std::string& commandTail) {
@@ -28,7 +27,6 @@ void StartGame() {
     ReadGameLines();
     GameSession.PlayerName = DoorSession.CallerName;
     if (DoorSession.Graphics == 0) RefuseWithoutGraphics();
-    InitSpinTable();
     LoadPuzzleFile(GameSession.Topics[0].FilePath, false);
     ShowTitleScreen();
     RunMainMenu();
@@ -41,4 +39,10 @@ void RefuseWithoutGraphics() {
     ShowPlain("  ANSI cursor positioning.  Returning to the BBS...", 1);
     for (int i = 0; i < 2; ++i) ShowPlain(GameSession.BlankLine, 1);
     DoorClose();
+}
+
+void ResetGameState() {
+    ResetGameSession();
+    ResetPuzzleList();
+    ResetPuzzleRound();
 }
