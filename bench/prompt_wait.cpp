@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "door/dooropen.h"
 #include "console/window.h"
 #include "door/clock.h"
+#include "door/dooropen.h"
 #include "door/session.h"
-#include "serial/commopen.h"
+#include "door/session_line.h"
 #include "serial/lifecycle.h"
 #include "serial/line.h"
 #include "term/input.h"

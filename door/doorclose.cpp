@@ -4,11 +4,12 @@
 
 #include "door/dropfiles.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "door/status.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
 #include "serial/lifecycle.h"
 #include "serial/line.h"
+#include "term/codes.h"
 #include "term/output.h"
 
 namespace {

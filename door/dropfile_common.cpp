@@ -16,7 +16,7 @@
 #include "door/dooropen.h"
 #include "door/session.h"
 #include "door/status.h"
-#include "serial/commopen.h"
+#include "door/session_line.h"
 #include "serial/lifecycle.h"
 #include "serial/line.h"
 #include "term/output.h"

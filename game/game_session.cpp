@@ -6,6 +6,7 @@
 #include "game/game_failure.h"
 #include "game/score_record.h"
 #include "game/text_helpers.h"
+#include "term/codes.h"
 #include "term/output.h"
 
 GameSessionRecord GameSession;

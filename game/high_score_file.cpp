@@ -12,11 +12,11 @@
 #include "door/clock.h"
 #include "door/number_text.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
-#include "game/literal_text.h"
 #include "game/text_helpers.h"
-#include "serial/wait.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 
@@ -35,19 +35,18 @@ public:
         // door's wait between tries so the caller's line is served meanwhile.
         constexpr int64_t StepMs = 10;
         const int64_t giveUpMs = NowMs() + ScoreLockWaitMs;
-        for (;;) {
-            if (::flock(fd_, lockKind | LOCK_NB) == 0) break;
+        auto locked = [this, lockKind] {
+            if (::flock(fd_, lockKind | LOCK_NB) == 0) return true;
             int error = errno;
             if (error != EWOULDBLOCK && error != EINTR) {
                 Close();
                 FailWithErrno(error);
             }
-            int64_t now = NowMs();
-            if (now >= giveUpMs) {
-                Close();
-                FailWithCode(CodePermissionDenied);
-            }
-            WaitForEvents(std::min(now + StepMs, giveUpMs));
+            return false;
+        };
+        if (!WaitUntil(giveUpMs, locked, CarrierWatch::Ignore, StepMs)) {
+            Close();
+            FailWithCode(CodePermissionDenied);
         }
     }
     ~LockedScoreFile() { Close(); }

@@ -9,6 +9,7 @@
 #include "game/main_menu.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
+#include "term/codes.h"
 #include "term/output.h"
 
 void RunLetterfall(const std::string& commandTail) {

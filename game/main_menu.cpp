@@ -8,6 +8,7 @@
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
 #include "game/text_helpers.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 

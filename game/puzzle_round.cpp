@@ -10,6 +10,7 @@
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
 #include "game/text_helpers.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "serial/commopen.h"
+#include "door/session_line.h"
 #include "serial/custom_speed.h"
 #include "serial/lifecycle.h"
 #include "serial/line.h"

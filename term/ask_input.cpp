@@ -13,6 +13,7 @@
 #include "door/status.h"
 #include "serial/wait.h"
 #include "term/chat.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 

@@ -5,6 +5,7 @@
 #include "console/window.h"
 #include "door/clock.h"
 #include "door/session.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 

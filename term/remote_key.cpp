@@ -3,26 +3,16 @@
 #include <utility>
 
 #include "door/clock.h"
-#include "door/doorclose.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
-#include "serial/wait.h"
 #include "term/input.h"
 #include "term/output.h"
 
 namespace {
 
-// The caller hung up: say so on the local screen, make the session local so
-// nothing more is sent, and close the door.
-void EndOnCarrierLoss() {
-    if (CarrierPresent()) return;
-    LocalColour(12, 0);
-    LocalPrint("", 1);
-    LocalPrint("Carrier Dropped...", 1);
-    DoorSession.ForcedExit = 1;
-    DoorSession.BaudRate = 1;
-    DoorClose();
+void CheckCarrier() {
+    if (!CarrierPresent()) EndOnCarrierLoss();
 }
 
 constexpr char Escape = 27;
@@ -34,20 +24,17 @@ constexpr int64_t SequenceGapMs = 50;
 // A byte read after an ESC that did not start a sequence: the next key.
 std::string heldKey;
 
-// Waits (sleeping) up to `untilMs` for the caller's next byte.
+// Waits (sleeping) up to `untilMs` for the caller's next byte; the look at
+// the line checks the carrier.
 bool CallerByteFollows(int64_t untilMs) {
-    while (RemoteCharsWaiting() <= 0) {
-        if (NowMs() >= untilMs) return false;
-        WaitForEvents(untilMs);
-    }
-    return true;
+    return WaitUntil(untilMs, [] { return RemoteCharsWaiting() > 0; }, CarrierWatch::Ignore);
 }
 
 }  // namespace
 
 int RemoteCharsWaiting() {
     if (DoorSession.BaudRate == 1) return 0;
-    EndOnCarrierLoss();
+    CheckCarrier();
     int16_t status = 0;
     int count = ComRxCount(SessionPort(), status);
     DoorSession.ForcedExit = status;
@@ -55,7 +42,7 @@ int RemoteCharsWaiting() {
 }
 
 std::string RemoteReadChar() {
-    EndOnCarrierLoss();
+    CheckCarrier();
     DoorSession.ForcedExit = 0;
     int16_t status = 0;
     int count = ComRxCount(SessionPort(), status);

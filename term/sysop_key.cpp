@@ -7,9 +7,10 @@
 #include "door/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "door/status.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/session.h"
+#include "term/codes.h"
 #include "term/display.h"
 #include "term/input.h"
 #include "term/output.h"

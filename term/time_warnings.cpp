@@ -1,6 +1,7 @@
 // The warnings as the caller's time runs low, and the end when it is up.
 #include "door/doorclose.h"
 #include "door/session.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 

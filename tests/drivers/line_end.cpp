@@ -18,7 +18,7 @@
 #include <string>
 
 #include "door/session.h"
-#include "serial/commopen.h"
+#include "door/session_line.h"
 #include "serial/lifecycle.h"
 #include "serial/line.h"
 #include "serial/wait.h"

@@ -29,6 +29,7 @@
 #include "door/session.h"
 #include "door/status.h"
 #include "serial/lifecycle.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 

@@ -10,10 +10,10 @@
 #include "door/doorclose.h"
 #include "door/dropfiles.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "dropfile_fixture.h"
 #include "harness/door_process.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
 
 namespace {
 

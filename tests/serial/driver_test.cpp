@@ -8,9 +8,9 @@
 
 #include "door/clock.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "pty_pair.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
 #include "serial/device.h"
 #include "serial/line.h"
 #include "serial/port_table.h"

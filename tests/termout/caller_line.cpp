@@ -7,14 +7,14 @@
 
 #include <chrono>
 
-#include "harness/door_state.h"
-#include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/window.h"
 #include "door/clock.h"
+#include "door/dooropen.h"
 #include "door/session.h"
+#include "door/session_line.h"
+#include "harness/door_state.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
 #include "serial/line.h"
 #include "term/output.h"
 

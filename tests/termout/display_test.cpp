@@ -10,6 +10,7 @@
 #include "door/session.h"
 #include "door/status.h"
 #include "harness/door_process.h"
+#include "term/codes.h"
 #include "term/display.h"
 #include "term/output.h"
 

@@ -10,6 +10,7 @@
 #include "door/session.h"
 #include "door/status.h"
 #include "serial/lifecycle.h"
+#include "term/codes.h"
 #include "term/output.h"
 
 namespace {

@@ -1,7 +1,11 @@
-// The sysop's status area: rows 24 and 25 of the local screen (window 2).
+// Time accounting, the carrier-watching pause, the local cursor and the
+// sysop's status area: rows 24 and 25 of the local screen (window 2).
 //
 //   row 24: node (network mode) | (speed) caller | (PBA) | (GR) | Timeleft :  n
 //   row 25:  Gatewright 4.0 | program and version, centred in 48 | start time | XN clock
+#include "door/status.h"
+
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -9,7 +13,7 @@
 #include "door/clock.h"
 #include "door/number_text.h"
 #include "door/session.h"
-#include "door/status.h"
+#include "door/session_line.h"
 #include "term/output.h"
 
 namespace {
@@ -95,4 +99,41 @@ void DrawStatusLine() {
 
     DoorSession.CurrentWindow = 1;
     WinSetCursor(1, row, column, status);
+}
+
+// `LogoffMinute` is the session minute at start plus the minutes allowed and
+// is never taken modulo 1440; `SessionMinute` counts on from the start day's
+// midnight in the same way, so the difference stays right when the session
+// runs past midnight. Once the log-off minute has passed the answer is 0:
+// the time is up.
+float MinutesLeftNow() {
+    const double left = static_cast<double>(DoorSession.LogoffMinute) -
+                        static_cast<double>(SessionMinute());
+    return left > 0 ? static_cast<float>(left) : 0.0f;
+}
+
+// The pause ends on the whole second n seconds after the current whole
+// second, counted on the absolute clock, so a pause that starts just before
+// midnight ends just after it. A caller's key or a signal only wakes it for
+// the next carrier check.
+void PauseSeconds(int seconds) {
+    const int64_t endMs = (NowMs() / 1000 + seconds) * 1000;
+    WaitUntil(endMs, [] {
+        DoorSession.ForcedExit = 0;
+        return false;
+    });
+}
+
+// Rounded to the nearest whole number, halves to the even one.
+void LocalCursorTo(double row, double column) {
+    int16_t status = 0;
+    WinSetCursor(DoorSession.CurrentWindow, static_cast<int>(std::nearbyint(row)),
+                 static_cast<int>(std::nearbyint(column)), status);
+}
+
+void LocalPadTo(int column) {
+    int row = 0, current = 0;
+    int16_t status = 0;
+    WinGetCursor(DoorSession.CurrentWindow, row, current, status);
+    if (column > current) LocalPrint(std::string(static_cast<std::size_t>(column - current), ' '), 0);
 }

@@ -1,11 +1,14 @@
-// Door-level routines between the session record and the driver.
-#include "serial/commopen.h"
+// The session's use of the caller's line.
+#include "door/session_line.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "console/sysop.h"
+#include "door/clock.h"
+#include "door/doorclose.h"
 #include "door/session.h"
 #include "serial/com.h"
 #include "serial/lifecycle.h"
@@ -116,17 +119,39 @@ int CarrierPresent() {
 
 void WaitTransmitEmpty() {
     if (DoorSession.BaudRate == 1) return;
-    int port = SessionPort();
-    for (;;) {
+    const int port = SessionPort();
+    auto drained = [port] {
         int queued = 0, sent = 0;
         int16_t status = 0;
         ComQueued(port, queued, sent, status);
-        if (status != 0 || queued == 0) return;
-        // A line that hung up takes nothing more: what is queued is dropped.
+        if (status != 0 || queued == 0) return true;
         if (CarrierPresent() == 0) {
             ComDropTransmit(port);
-            return;
+            return true;
         }
-        WaitForEvents(-1);
+        return false;
+    };
+    WaitUntil(-1, drained, CarrierWatch::Ignore);
+}
+
+void EndOnCarrierLoss() {
+    LocalColour(12, 0);
+    LocalPrint("", 1);
+    LocalPrint("Carrier Dropped...", 1);
+    DoorSession.ForcedExit = 1;
+    DoorSession.BaudRate = 1;
+    DoorClose();
+}
+
+bool WaitUntil(int64_t deadlineMs, const std::function<bool()>& ready, CarrierWatch watch,
+               int64_t stepMs) {
+    for (;;) {
+        if (watch == CarrierWatch::Watch && !CarrierPresent()) EndOnCarrierLoss();
+        if (ready()) return true;
+        const int64_t now = NowMs();
+        if (deadlineMs >= 0 && now >= deadlineMs) return false;
+        int64_t wake = deadlineMs;
+        if (stepMs > 0) wake = deadlineMs < 0 ? now + stepMs : std::min(now + stepMs, deadlineMs);
+        WaitForEvents(wake);
     }
 }

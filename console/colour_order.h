@@ -1,0 +1,6 @@
+// The order of the eight base colours: the PC's (blue 1, red 4) against
+// ANSI's (red 1, blue 4). The one table turns either order into the other.
+#pragma once
+
+constexpr int PcToAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr const int (&AnsiToPcColour)[8] = PcToAnsiColour;

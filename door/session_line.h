@@ -1,0 +1,48 @@
+// The session's use of the caller's line: opening it as the session record
+// says, its port, the carrier, the end of a session whose caller hung up, and
+// the one wait of the door that watches the carrier.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Opens port `SessionPort()` at `BaudRate` and `DataBits` (7: 7E1, 8: 8N1) with the
+// "IRQ=" and "ADDR=&H" tokens from the command line (each whole or empty).
+// Returns only on success; on failure prints the error line locally and ends
+// the program.
+void CommOpen(const std::string& irqText, const std::string& addressText);
+
+// The driver port of the session: `CommPort` rounded. With STDIO the line is
+// standard input and output whatever port the drop file names, and a port
+// outside 1-16 (0 in a file written for a network caller) stands for port 1,
+// so `CommPort` itself is written back unchanged. Every driver call of the
+// door uses this.
+int SessionPort();
+
+// 1 in local mode; otherwise the carrier (DCD) of `CommPort`.
+int CarrierPresent();
+
+// Waits (sleeping) until the transmit ring of `CommPort` is empty. A line
+// that hung up meanwhile takes nothing more: what is queued is dropped.
+void WaitTransmitEmpty();
+
+// The caller hung up: says so on the local screen, makes the session local so
+// nothing more is sent, and closes the door.
+[[noreturn]] void EndOnCarrierLoss();
+
+// Whether a wait looks at the carrier on each pass.
+enum class CarrierWatch { Watch, Ignore };
+
+// The door's wait for a condition: on each pass the carrier (when watched;
+// a lost one ends the session), then `ready`, then the deadline; between
+// passes it sleeps in WaitForEvents until the deadline, or at most `stepMs`
+// when `stepMs` is above 0 (for a condition nothing wakes the wait for).
+// A deadline below 0 never comes. True when `ready` held, false at the
+// deadline.
+bool WaitUntil(int64_t deadlineMs, const std::function<bool()>& ready,
+               CarrierWatch watch = CarrierWatch::Watch, int64_t stepMs = 0);
+
+// The driver's speed code of a line rate: the low 16 bits, except 38400
+// (-384), 57600 (-576), 76800 (-768, not in the table) and 115200 (-1152).
+int SpeedCodeOf(int32_t baudRate);

@@ -1,0 +1,230 @@
+// The code writer: plain characters one by one to both sides, "@X" colour
+// codes, the three local-only codes, "@@" and "@" macros (values from the
+// session record, the date and time, and the actions: bell, clear screen,
+// More and press-a-key prompts); and the writers in front of it.
+#include "term/codes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "door/clock.h"
+#include "door/number_text.h"
+#include "door/session.h"
+#include "door/status.h"
+#include "term/display.h"
+#include "term/input.h"
+#include "term/output.h"
+
+namespace {
+
+// One hexadecimal digit of a colour code; anything else (or a digit missing
+// at the end of the text) counts as 0.
+int HexDigit(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const char c = text[at];
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
+int Foreground() { return static_cast<int>(DoorSession.Foreground); }
+int Background() { return static_cast<int>(DoorSession.Background); }
+
+// Handles "@X..." at `at`; returns the number of characters it takes.
+std::size_t ColourCode(std::string_view text, std::size_t at) {
+    const char mode = at + 2 < text.size() ? text[at + 2] : '\0';
+    // The local-only codes change the local window alone; the empty write
+    // keeps the carrier check of every code.
+    switch (mode) {
+    case 'b':
+        Output().Caller("");
+        Output().LocalColour(Foreground() + 16, Background());
+        return 3;
+    case 'i':
+        Output().Caller("");
+        Output().LocalColour(Background(), Foreground());
+        return 3;
+    case 'n':
+        Output().Caller("");
+        Output().LocalColour(Foreground(), Background());
+        return 3;
+    default:
+        break;
+    }
+    std::string sequence;
+    ColorSequence(sequence, HexDigit(text, at + 3), HexDigit(text, at + 2));
+    Output().Caller(sequence);
+    return 4;
+}
+
+
+std::string SystemDate() {
+    const LocalDate today = TodayDate();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", today.Month, today.Day, today.Year);
+    return text;
+}
+
+std::string FirstNameCased() {
+    // With no first name the service would leave an earlier result behind.
+    if (DoorSession.FirstName.empty()) return "";
+    DoorSession.ServiceCommand = "NAME";
+    DoorSession.ServiceArg = DoorSession.FirstName;
+    TextService();
+    return DoorSession.ServiceResult;
+}
+
+void RunService(const char* command) {
+    DoorSession.ServiceCommand = command;
+    TextService();
+}
+
+
+// One macro: its name with both "@" signs and what it gives (an action gives
+// an empty text).
+struct Macro {
+    std::string_view name;
+    std::string (*value)();
+};
+
+const DoorSessionRecord& S() { return DoorSession; }
+
+const Macro Macros[] = {
+    {"@BYTESLEFT@", [] { return NumberText(S().BytesLeft); }},
+    {"@BYTELIMIT@", [] { return NumberText(S().ByteLimit); }},
+    {"@CITY@", [] { return S().City.str(); }},
+    {"@DATAPHONE@", [] { return S().DataPhone.str(); }},
+    {"@DLBYTES@", [] { return NumberText(S().DownloadBytes); }},
+    {"@DLFILES@", [] { return NumberText(static_cast<int>(S().DownloadCount)); }},
+    {"@EXPDATE@", [] { return S().ExpDate.str(); }},
+    {"@FIRST@", FirstNameCased},
+    {"@FIRSTU@", [] { return S().FirstName; }},
+    {"@HOMEPHONE@", [] { return S().HomePhone.str(); }},
+    {"@KBLEFT@", [] { return NumberText(std::trunc(S().BytesLeft / 1024)); }},
+    {"@LASTDATEON@", [] { return S().LastDateOn.str(); }},
+    {"@LASTTIMEON@", [] { return S().LastTimeOn.str(); }},
+    {"@MINLEFT@", [] { return NumberText(MinutesLeftNow()); }},
+    {"@TIMELEFT@", [] { return NumberText(MinutesLeftNow()); }},
+    {"@NUMTIMESON@", [] { return NumberText(static_cast<int>(S().TimesOn)); }},
+    {"@SECURITY@", [] { return NumberText(static_cast<int>(S().SecurityLevel)); }},
+    {"@UPBYTES@", [] { return NumberText(S().UploadBytes); }},
+    {"@UPFILES@", [] { return NumberText(static_cast<int>(S().UploadCount)); }},
+    {"@USER@", [] { return S().CallerName; }},
+    {"@BOARDNAME@", [] { return S().BoardName; }},
+    {"@NODE@", [] { return NumberText(S().Node); }},
+    {"@SYSDATE@", SystemDate},
+    {"@SYSTIME@", [] { return ClockTime(); }},
+    {"@BEEP@", [] {
+         RingBell();
+         return std::string();
+     }},
+    {"@CLS@", [] {
+         ClearScreen();
+         return std::string();
+     }},
+    {"@MORE@", [] {
+         RunService("MORE");
+         return std::string();
+     }},
+    {"@WAIT@", [] {
+         RunService("PRES");
+         return std::string();
+     }},
+};
+
+// One character of a text on both sides, as it stands; the local side only
+// while the local echo is on.
+void WriteAsIs(std::string_view one) {
+    Output().Caller(one);
+    if (DoorSession.LocalEchoOff == 0) Output().Local(one);
+}
+
+}  // namespace
+
+std::string ExpandMacro(std::string_view macro) {
+    for (const Macro& m : Macros)
+        if (m.name == macro) return m.value();
+    return "";
+}
+
+void WriteCoded(std::string_view text) {
+    DrawStatusLine();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '@') {
+            WriteAsIs(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (next == 'X') {
+            i += ColourCode(text, i);
+            continue;
+        }
+        if (next == '@') {
+            i += 2;
+            continue;
+        }
+        const std::size_t close = text.find('@', i + 1);
+        if (close == std::string_view::npos) {
+            i += 2;  // a lone "@" takes the character after it along
+            continue;
+        }
+        const std::string value = ExpandMacro(text.substr(i, close - i + 1));
+        Output().Caller(value);
+        Output().Local(value);
+        i = close + 1;
+    }
+}
+
+void ColourAndTimeCheck(int colour) {
+    std::string sequence;
+    ColorSequence(sequence, colour, static_cast<int>(DoorSession.Background));
+    Output().Caller(sequence);
+
+    // "N" skips the time check of this one call.
+    if (DoorSession.TimeCheckFlag != "N") {
+        DoorSession.MinutesLeft = MinutesLeftNow();
+        TimeWarnings(DoorSession.MinutesLeft);
+    } else {
+        DoorSession.TimeCheckFlag.assign(1, 'Y');
+    }
+}
+
+void ShowColor(std::string_view text, int bell, int lineFeeds, int colour) {
+    ColourAndTimeCheck(colour);
+    WriteCoded(text);
+    if (bell == 1) RingBell();
+    if (lineFeeds > 0) NewLines(lineFeeds);
+}
+
+void ShowPlain(std::string_view text, int lineFeeds) {
+    WriteCoded(text);
+    if (lineFeeds > 0) NewLines(lineFeeds);
+}
+
+void ShowTyped(std::string_view text, int colour) {
+    ColourAndTimeCheck(colour);
+    DrawStatusLine();
+    for (std::size_t i = 0; i < text.size(); ++i) WriteAsIs(text.substr(i, 1));
+}
+
+std::string PrintableText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127) c = '?';
+    }
+    return out;
+}
+
+void ShowLiteral(std::string_view text, int lineFeeds, int colour) {
+    ColourAndTimeCheck(colour);
+    DrawStatusLine();
+    const std::string printable = PrintableText(text);
+    for (std::size_t i = 0; i < printable.size(); ++i) WriteAsIs(std::string_view(printable).substr(i, 1));
+    if (lineFeeds > 0) NewLines(lineFeeds);
+}
