@@ -35,18 +35,8 @@ void ShowGoodbye() {
 void WriteBackDropFile() {
     if (dropFileWritten) return;
     dropFileWritten = true;
-    const std::string& kind = DoorSession.DropFileType;
-    if (kind == "PCB14") {
-        WritePcboardSys();
-    } else if (kind.compare(0, 5, "PCB12") == 0) {
-        WritePcboardSys12();
-    } else if (kind == "DOORSYS") {
-        WriteDoorSys();
-    } else if (kind == "WILDCAT") {
-        WriteCallInfo();
-    } else if (kind == "RBBS") {
-        WriteDorInfo();
-    }
+    const DropFileKind* kind = FindDropFileKind(DoorSession.DropFileType);
+    if (kind && kind->Write) kind->Write();
 }
 
 // The DOS file-sharing retry count the start-up changed goes back to its

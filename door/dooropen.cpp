@@ -10,7 +10,6 @@
 #include "door/command_tail.h"
 #include "door/config_file.h"
 #include "door/doorclose.h"
-#include "door/drop_kind.h"
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "door/startup_messages.h"
@@ -58,19 +57,8 @@ void DefineWindows() {
 }
 
 void Dispatch() {
-    const std::string& kind = DoorSession.DropFileType;
-    if (kind == "LOCAL")
-        LocalLogin();
-    else if (kind.compare(0, 5, "PCB12") == 0)
-        ReadPcboardSys12(IrqToken, AddressToken);
-    else if (kind == "PCB14")
-        ReadPcboardSys(IrqToken, AddressToken);
-    else if (kind == "DOORSYS")
-        ReadDoorSys(IrqToken, AddressToken);
-    else if (kind == "RBBS")
-        ReadDorInfo(IrqToken, AddressToken);
-    else if (kind == "WILDCAT")
-        ReadCallInfo(IrqToken, AddressToken);
+    if (const DropFileKind* kind = FindDropFileKind(DoorSession.DropFileType))
+        kind->Read(IrqToken, AddressToken);
 }
 
 }  // namespace

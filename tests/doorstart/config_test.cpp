@@ -6,7 +6,7 @@
 
 #include "door/config_file.h"
 #include "door/dooropen.h"
-#include "door/drop_kind.h"
+#include "door/dropfiles.h"
 #include "door/startup_messages.h"
 #include "harness/door_process.h"
 
