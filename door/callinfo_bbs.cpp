@@ -7,6 +7,7 @@
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/status.h"
+#include "door/text_helpers.h"
 
 namespace {
 

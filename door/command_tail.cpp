@@ -3,6 +3,7 @@
 #include "door/command_tail.h"
 
 #include "door/dooropen.h"
+#include "door/text_helpers.h"
 
 std::string CommandTail(int argc, char** argv) {
     std::string tail;
@@ -11,13 +12,6 @@ std::string CommandTail(int argc, char** argv) {
         tail.append(argv[i]);
     }
     return tail;
-}
-
-std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
 }
 
 namespace {

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+// The program's arguments joined by single blanks.
+std::string CommandTail(int argc, char** argv);
+
 struct CommandTailParts {
     std::string ConfigName;    // the first word, as typed
     std::string IrqToken;      // "IRQ=..." up to the next blank, or empty
@@ -26,6 +29,3 @@ struct CommandTailParts {
 // return, keywords recognised in capitals. Of several kind keywords the last
 // of LOCAL, PCB121, PCB122, DOORSYS, RBBS, WILDCAT wins.
 CommandTailParts ParseCommandTail(std::string_view tail);
-
-// Letters a to z turned into capitals, nothing else changed.
-std::string UpperAscii(std::string_view text);

@@ -7,9 +7,6 @@
 
 #include "door/textfile.h"
 
-// The program's arguments joined by single blanks.
-std::string CommandTail(int argc, char** argv);
-
 // Starts the door. Returns with `DoorSession` filled, the caller's line open
 // for a remote caller and `ConfigFile` open at line 5, or ends the program
 // with a start-up message.
@@ -31,10 +28,3 @@ extern TextFile ConfigFile;
 // empty), handed to the drop-file reader.
 extern std::string IrqToken;
 extern std::string AddressToken;
-
-// -1 when anything of that name exists, else 0.
-void FileExists(const std::string& path, int& exists);
-// The text without leading and trailing blanks.
-std::string TrimBoth(std::string_view text);
-// The text with characters first..last (1-based, inclusive) removed.
-std::string CutRange(std::string_view text, int first, int last);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "door/number_text.h"
+#include "door/text_helpers.h"
 
 namespace {
 
@@ -180,12 +181,6 @@ double LeadingNumber(std::string_view text) {
         return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     }
     return value;
-}
-
-std::string TrimRight(std::string_view text, bool nulsToo) {
-    std::size_t end = text.size();
-    while (end > 0 && (text[end - 1] == ' ' || (nulsToo && text[end - 1] == '\0'))) --end;
-    return std::string(text.substr(0, end));
 }
 
 std::string NumberLine(int value) { return EndLine(NumberText(value) + " "); }

@@ -60,9 +60,6 @@ double DoubleItem(const DropFileLines& file, int line, std::string_view item);
 // that cannot continue it. No number gives 0.
 double LeadingNumber(std::string_view text);
 
-// The text without trailing blanks (and, with `nulsToo`, trailing NULs).
-std::string TrimRight(std::string_view text, bool nulsToo = false);
-
 // Lines written into text drop files, each ended with CR LF: numbers in the
 // number form (a leading blank when not negative, shortest digits, one
 // trailing blank), texts as they stand.

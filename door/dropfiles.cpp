@@ -3,6 +3,7 @@
 
 #include "door/command_tail.h"
 #include "door/dooropen.h"
+#include "door/text_helpers.h"
 
 namespace {
 

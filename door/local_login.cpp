@@ -8,6 +8,7 @@
 #include "door/dropfile_common.h"
 #include "door/session.h"
 #include "door/status.h"
+#include "door/text_helpers.h"
 #include "serial/lifecycle.h"
 
 namespace {

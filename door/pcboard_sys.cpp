@@ -9,6 +9,7 @@
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "door/status.h"
+#include "door/text_helpers.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "door/command_tail.h"
 #include "door/dooropen.h"
+#include "door/text_helpers.h"
+#include "door/textfile.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "door/textfile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
@@ -42,4 +44,13 @@ bool TextFile::ReadLine(std::string& line) {
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
+}
+
+void FileExists(const std::string& path, int& exists) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        exists = -1;
+        return;
+    }
+    exists = (errno == ENOENT || errno == ENOTDIR) ? 0 : -1;
 }

@@ -33,3 +33,9 @@ private:
     std::FILE* file_ = nullptr;
     int error_ = 0;
 };
+
+// -1 when anything of that name exists, else 0. Anything that exists counts
+// as present (a file, a directory, a device); the name counts as missing only
+// when nothing of that name is there, so a file that exists but cannot be
+// read still counts as present and its open reports the real reason.
+void FileExists(const std::string& path, int& exists);

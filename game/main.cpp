@@ -1,7 +1,8 @@
 // The door program: the game on top of the door library.
+#include "door/command_tail.h"
+#include "door/dooropen.h"
 #include "game/letterfall.h"
 #include "serial/lifecycle.h"
-#include "door/dooropen.h"
 
 int main(int argc, char** argv) {
     InstallProgramEnd();

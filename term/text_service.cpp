@@ -4,28 +4,13 @@
 #include <string>
 
 #include "door/session.h"
+#include "door/text_helpers.h"
 #include "term/codes.h"
 #include "term/display.h"
 #include "term/input.h"
 #include "term/output.h"
 
 namespace {
-
-bool IsSmall(char c) { return c >= 'a' && c <= 'z'; }
-bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
-char Upper(char c) { return IsSmall(c) ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return IsCapital(c) ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string UpperCased(std::string text) {
-    for (char& c : text) c = Upper(c);
-    return text;
-}
-
-std::string TrimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 constexpr const char* MorePrompt = "More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ";
 constexpr const char* PressPrompt =
@@ -42,7 +27,7 @@ void More() {
     PromptForKey(MorePrompt);
     // Enter, Space or any other key means yes.
     const std::string& typed = DoorSession.InputText;
-    char answer = typed.size() == 1 ? Upper(typed[0]) : 'Y';
+    char answer = typed.size() == 1 ? UpperAscii(typed[0]) : 'Y';
     if (answer != 'Y' && answer != 'N' && answer != 'C') answer = 'Y';
     DoorSession.InputText.assign(1, answer);
     DoorSession.ServiceResult = DoorSession.InputText;
@@ -58,18 +43,18 @@ void Press() {
 // or blank made capitals; other capitals made small.
 void Name() {
     if (DoorSession.ServiceArg.empty()) return;
-    std::string name = TrimBlanks(DoorSession.ServiceArg);
-    if (!name.empty()) name[0] = Upper(name[0]);
+    std::string name = TrimBoth(DoorSession.ServiceArg);
+    if (!name.empty()) name[0] = UpperAscii(name[0]);
     const std::size_t length = name.size();
     std::size_t i = 1;
     while (i < length) {
         const char c = name[i];
         if (c == '.' || c == '\'' || c == ' ') {
-            if (i + 1 < length) name[i + 1] = Upper(name[i + 1]);
+            if (i + 1 < length) name[i + 1] = UpperAscii(name[i + 1]);
             i += 2;
             continue;
         }
-        name[i] = Lower(c);
+        name[i] = LowerAscii(c);
         ++i;
     }
     DoorSession.ServiceResult = name;
@@ -78,7 +63,7 @@ void Name() {
 }  // namespace
 
 void TextService() {
-    DoorSession.ServiceCommand = UpperCased(DoorSession.ServiceCommand);
+    DoorSession.ServiceCommand = UpperAscii(DoorSession.ServiceCommand);
     const std::string command = DoorSession.ServiceCommand.substr(0, 4);
     if (command == "MORE") {
         More();

@@ -8,6 +8,8 @@
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
 #include "door/startup_messages.h"
+#include "door/text_helpers.h"
+#include "door/textfile.h"
 #include "harness/door_process.h"
 
 TEST(ConfigFile, ReadsLinesOneToFourAndLeavesTheFileAtLineFive) {

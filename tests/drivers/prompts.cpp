@@ -23,6 +23,7 @@
 #include <string>
 
 #include "door/clock.h"
+#include "door/command_tail.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/number_text.h"

@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "door/clock.h"
+#include "door/textfile.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"

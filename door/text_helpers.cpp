@@ -1,0 +1,35 @@
+#include "door/text_helpers.h"
+
+#include <algorithm>
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string UpperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = UpperAscii(c);
+    return upper;
+}
+
+std::string TrimRight(std::string_view text, bool nulsToo) {
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || (nulsToo && text[end - 1] == '\0'))) --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string TrimBoth(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string CutRange(std::string_view text, int first, int last) {
+    if (first < 1) first = 1;
+    if (last < first) return std::string(text);
+    const int length = static_cast<int>(text.size());
+    std::string result(text.substr(0, std::min(first - 1, length)));
+    if (last < length) result.append(text.substr(static_cast<std::size_t>(last)));
+    return result;
+}

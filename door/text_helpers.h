@@ -1,0 +1,22 @@
+// Small text helpers shared by the door and the game. All of them work on
+// ASCII alone: other bytes (code page 437 letters among them) stay as they
+// are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Letters a to z turned into capitals (and back), nothing else changed.
+char UpperAscii(char c);
+char LowerAscii(char c);
+std::string UpperAscii(std::string_view text);
+
+// The text without trailing blanks (and NULs, with `nulsToo`).
+std::string TrimRight(std::string_view text, bool nulsToo = false);
+// The text without leading and trailing blanks.
+std::string TrimBoth(std::string_view text);
+
+// The text with characters first..last (1-based, inclusive) removed: the
+// part before `first`, followed by the part after `last` when `last` is
+// short of the end. An empty range (last before first) removes nothing.
+std::string CutRange(std::string_view text, int first, int last);
