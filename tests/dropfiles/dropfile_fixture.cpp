@@ -1,12 +1,9 @@
 #include "dropfile_fixture.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "harness/door_state.h"
@@ -44,8 +41,7 @@ void DropFileTest::SetUp() {
 
 void DropFileTest::TearDown() {
     ResetDoorLibrary();
-    if (master_ >= 0) close(master_);
-    master_ = -1;
+    caller_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
 }
@@ -58,32 +54,17 @@ std::string DropFileTest::PutDropFile(const std::string& name, std::string_view 
 }
 
 void DropFileTest::UseCallerTerminal() {
-    int slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master_, &slave, name, nullptr, nullptr), 0);
-    close(slave);  // the driver opens the slave by its path
-    CallerLine.PortPath = name;
+    caller_.emplace();  // the driver opens the slave by its path
+    ASSERT_TRUE(caller_->IsOpen());
+    CallerLine.PortPath = caller_->SlavePath();
 }
 
 std::string DropFileTest::CallerReceivedUntil(std::string_view ending) {
-    std::string received;
-    auto ended = [&] { return received.size() >= ending.size() && received.ends_with(ending); };
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended() && std::chrono::steady_clock::now() < giveUp) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-            char buffer[4096];
-            ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    return received;
+    caller_->ReadUntil([&](const std::string& held) { return held.ends_with(ending); }, 20000);
+    return caller_->TakeHeld();
 }
 
-void DropFileTest::HangUp() {
-    close(master_);
-    master_ = -1;
-}
+void DropFileTest::HangUp() { caller_->HangUp(); }
 
 bool DropFileTest::LocalScreenShows(std::string_view text) {
     std::string all;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "harness/caller_pty.h"
 
 class DropFileTest : public ::testing::Test {
 protected:
@@ -31,7 +34,7 @@ protected:
     static bool LocalScreenShows(std::string_view text);
 
     std::string dir_;
-    int master_ = -1;
+    std::optional<CallerPty> caller_;
 };
 
 // Runs `action`, which must end the program; its exit status, or -1 when

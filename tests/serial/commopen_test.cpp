@@ -1,6 +1,8 @@
 // The door-level routines: CommOpen from the session record, its failure
 // messages, the session's port number and the standard I/O line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -9,7 +11,7 @@
 #include "console/window.h"
 #include "door/session.h"
 #include "door/session_line.h"
-#include "pty_pair.h"
+#include "line_pump.h"
 #include "serial/channel.h"
 #include "serial/com.h"
 #include "serial/lifecycle.h"

@@ -1,7 +1,9 @@
 // The driver's operations through a pseudo-terminal: the test is the caller
 // on the master side, the driver opens the slave as the session's port.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -9,7 +11,7 @@
 #include "door/clock.h"
 #include "door/session.h"
 #include "door/session_line.h"
-#include "pty_pair.h"
+#include "line_pump.h"
 #include "serial/com.h"
 #include "serial/device.h"
 #include "serial/line.h"
@@ -299,7 +301,7 @@ TEST_F(SerialLine, CarrierIsLostWhenTheCallerHangsUp) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(bits[0], 1);
 
-    pty.CloseMaster();
+    pty.HangUp();
     unsigned result = 0;
     ASSERT_TRUE(PumpUntil(
         [&] {

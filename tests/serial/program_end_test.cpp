@@ -4,13 +4,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "harness/door_process.h"
-#include "pty_pair.h"
+#include "line_pump.h"
 
 namespace {
 

@@ -1,13 +1,5 @@
 #include "input_fixture.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <chrono>
-
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
@@ -60,9 +52,7 @@ void InputTest::SetUp() {
 
 void InputTest::TearDown() {
     ResetDoorLibrary();
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-    master_ = slave_ = -1;
+    caller_.reset();
 }
 
 void InputTest::StartClock(int hour, int minute, int second, int minutesLeft) {
@@ -76,13 +66,9 @@ void InputTest::StartClock(int hour, int minute, int second, int minutesLeft) {
 int64_t InputTest::ElapsedMs() const { return NowMs() - startMs_; }
 
 void InputTest::OpenCallerLine() {
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    termios raw{};
-    tcgetattr(slave_, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave_, TCSANOW, &raw);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    CallerLine.PortPath = ttyname(slave_);
+    caller_.emplace(CallerPtyOptions{.KeepSlave = true, .RawSlave = true, .NonBlockingMaster = true});
+    ASSERT_TRUE(caller_->IsOpen());
+    CallerLine.PortPath = caller_->SlavePath();
     DoorSession.CommPort = 1;
     DoorSession.BaudRate = 2400;
     DoorSession.DataBits = 8;
@@ -91,49 +77,24 @@ void InputTest::OpenCallerLine() {
 }
 
 void InputTest::CallerTypes(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(caller_->WriteSome(bytes), bytes.size());
     // The pseudo-terminal hands the bytes over a moment later; wait until the
     // door's side of the line can read them, so a pass never misses them.
-    pollfd ready{slave_, POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 10000), 1);
+    ASSERT_TRUE(caller_->SlaveReadable(10000));
 }
 
 std::string InputTest::CallerReceived() {
     SendRemote(EndMarker);
-    std::string got = pending_;
-    pending_.clear();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string::size_type at;
-    while ((at = got.find(EndMarker)) == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{master_, POLLIN, 0};
-        if (poll(&ready, 1, 200) <= 0) continue;
-        char buffer[4096];
-        ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n > 0) got.append(buffer, static_cast<size_t>(n));
-    }
-    EXPECT_NE(at, std::string::npos) << "the end marker never arrived";
-    if (at == std::string::npos) return got;
-    pending_ = got.substr(at + EndMarker.size());
-    return got.substr(0, at);
+    std::optional<std::string> received = caller_->ReadToMarker(EndMarker, 10000);
+    EXPECT_TRUE(received) << "the end marker never arrived";
+    if (!received) return caller_->TakeHeld();
+    return *received;
 }
 
 std::string InputTest::CallerReceivedUntil(std::string_view text) {
-    std::string got = pending_;
-    pending_.clear();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (got.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{master_, POLLIN, 0};
-        if (poll(&ready, 1, 200) <= 0) continue;
-        char buffer[4096];
-        ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n > 0) got.append(buffer, static_cast<size_t>(n));
-    }
-    if (got.find(text) == std::string::npos) return "";
-    return got;
+    bool came = caller_->ReadUntil([&](const std::string& held) { return held.find(text) != std::string::npos; }, 10000);
+    std::string got = caller_->TakeHeld();
+    return came ? got : "";
 }
 
-void InputTest::HangUp() {
-    close(master_);
-    master_ = -1;
-}
+void InputTest::HangUp() { caller_->HangUp(); }

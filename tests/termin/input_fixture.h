@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "harness/caller_pty.h"
 
 class InputTest : public ::testing::Test {
 protected:
@@ -40,10 +43,8 @@ protected:
     std::string dir_;
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
+    std::optional<CallerPty> caller_;
     int64_t startMs_ = 0;
-    std::string pending_;
 };
 
 // DoorClose's goodbye: three dots a second apart, on the session's clock.

@@ -1,12 +1,5 @@
 #include "caller_line.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
-
-#include <chrono>
-
 #include "console/screen.h"
 #include "console/window.h"
 #include "door/clock.h"
@@ -40,18 +33,15 @@ void CallerLineTest::SetUp() {
 
 void CallerLineTest::TearDown() {
     ResetDoorLibrary();
-    if (master_ >= 0) close(master_);
-    master_ = -1;
+    caller_.reset();
 }
 
 void CallerLineTest::OpenCallerLine() {
-    int slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master_, &slave, name, nullptr, nullptr), 0);
     // The driver opens the slave by its path; the test keeps no copy open,
     // so that closing the master is a hang-up.
-    close(slave);
-    CallerLine.PortPath = name;
+    caller_.emplace();
+    ASSERT_TRUE(caller_->IsOpen());
+    CallerLine.PortPath = caller_->SlavePath();
     DoorSession.CommPort = 1;
     DoorSession.BaudRate = 2400;
     DoorSession.DataBits = 8;
@@ -61,33 +51,18 @@ void CallerLineTest::OpenCallerLine() {
 
 std::string CallerLineTest::CallerReceived() {
     SendRemote(EndMarker);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        const auto end = pending_.find(EndMarker);
-        if (end != std::string::npos) {
-            std::string received = pending_.substr(0, end);
-            pending_.erase(0, end + EndMarker.size());
-            return received;
-        }
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n > 0) pending_.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ADD_FAILURE() << "the caller never received the end marker; got so far: " << pending_;
-    return pending_;
+    std::optional<std::string> received = caller_->ReadToMarker(EndMarker, 20000);
+    if (received) return *received;
+    std::string soFar = caller_->TakeHeld();
+    ADD_FAILURE() << "the caller never received the end marker; got so far: " << soFar;
+    return soFar;
 }
 
 void CallerLineTest::CallerTypes(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(caller_->WriteSome(bytes), bytes.size());
 }
 
-void CallerLineTest::HangUp() {
-    close(master_);
-    master_ = -1;
-}
+void CallerLineTest::HangUp() { caller_->HangUp(); }
 
 void CallerLineTest::LocalCursor(int& row, int& column) {
     int16_t status = 0;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "harness/caller_pty.h"
 
 class CallerLineTest : public ::testing::Test {
 protected:
@@ -36,6 +39,5 @@ protected:
     static std::string LocalText(int row, int column, int count);
 
 private:
-    int master_ = -1;
-    std::string pending_;
+    std::optional<CallerPty> caller_;
 };
