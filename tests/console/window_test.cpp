@@ -2,6 +2,7 @@
 // inside the window, the ANSI interpreter, word wrap and tabs.
 #include "console/screen.h"
 #include "console/window.h"
+#include "harness/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -262,21 +263,26 @@ struct WrapCase {
     std::string Row1, Row2;
 };
 
-TEST_F(WindowTest, WrapWithoutAWordToMove) {
-    const std::vector<WrapCase> cases = {
-        {"wrap off", "\x1b[7l" + std::string(74, 'x') + " wordy", std::string(74, 'x') + " wordy", ""},
-        {"no blank on the row", "\x1b[7h" + std::string(82, 'z'), std::string(80, 'z'), "zz"},
-        {"blank in the right column", "\x1b[7h" + std::string(79, 'w') + " v", std::string(79, 'w') + " ", "v"},
-        // Other parameters of "h" leave word wrap off.
-        {"h without 7", "\x1b[3h" + std::string(74, 'x') + " wordy", std::string(74, 'x') + " wordy", ""},
-    };
-    for (const WrapCase& c : cases) {
-        SetUp();
-        Write(1, c.Prefix);
-        EXPECT_EQ(ScreenRowText(1), Row(c.Row1)) << c.Name;
-        EXPECT_EQ(ScreenRowText(2), Row(c.Row2)) << c.Name;
-    }
+const std::vector<WrapCase> WrapWithoutAWordToMoveCases = {
+    {"wrap off", "\x1b[7l" + std::string(74, 'x') + " wordy", std::string(74, 'x') + " wordy", ""},
+    {"no blank on the row", "\x1b[7h" + std::string(82, 'z'), std::string(80, 'z'), "zz"},
+    {"blank in the right column", "\x1b[7h" + std::string(79, 'w') + " v", std::string(79, 'w') + " ", "v"},
+    // Other parameters of "h" leave word wrap off.
+    {"h without 7", "\x1b[3h" + std::string(74, 'x') + " wordy", std::string(74, 'x') + " wordy", ""},
+};
+
+class WindowTestWrapWithoutAWordToMove
+    : public WindowTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(WindowTestWrapWithoutAWordToMove, Each) {
+    const WrapCase& c = GetParam();
+    Write(1, c.Prefix);
+    EXPECT_EQ(ScreenRowText(1), Row(c.Row1)) << c.Name;
+    EXPECT_EQ(ScreenRowText(2), Row(c.Row2)) << c.Name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowTestWrapWithoutAWordToMove, ::testing::ValuesIn(WrapWithoutAWordToMoveCases),
+                         [](const auto& info) { return CaseName(info.param.Name); });
 
 struct TabCase {
     int FromColumn;

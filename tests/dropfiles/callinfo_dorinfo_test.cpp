@@ -9,6 +9,7 @@
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
+#include "harness/case_name.h"
 #include "harness/door_process.h"
 
 namespace {
@@ -82,42 +83,45 @@ TEST_F(CallInfo, RemoteCallerFillsTheSession) {
     EXPECT_EQ(s.LogoffMinute, 12 * 60 + 60);
 }
 
-TEST_F(CallInfo, LineRules) {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<int, std::string>> lines;
-        int32_t baudRate;
-        float commPort, dataBits, graphics;
-        std::string expertMode;
-    };
-    const Case cases[] = {
-        {"code 0", {{2, "0"}}, 2400, 2, 8, 1, "Y"},
-        {"code 1", {{2, "1"}}, 300, 2, 8, 1, "Y"},
-        {"code 2", {{2, "2"}}, 1200, 2, 8, 1, "Y"},
-        {"code 4", {{2, "4"}}, 19200, 2, 8, 1, "Y"},
-        {"code 5", {{2, "5"}}, 38400, 2, 8, 1, "Y"},
-        {"code 6", {{2, "6"}}, 38400, 2, 8, 1, "Y"},
-        {"code 11", {{2, "11"}}, 38400, 2, 8, 1, "Y"},
-        {"LOCAL with COM2", {{28, "LOCAL"}}, 1, 0, 8, 1, "Y"},
-        {"COM1", {{29, "COM1"}}, 9600, 1, 8, 1, "Y"},
-        {"7 data bits", {{27, "7"}}, 9600, 2, 7, 1, "Y"},
-        {"7 data bits with a remark", {{27, " 7  { Databits }"}}, 9600, 2, 7, 1, "Y"},
-        {"MONO, NOVICE", {{6, "MONO"}, {19, "NOVICE"}}, 9600, 2, 8, 0, "N"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        std::vector<std::string> lines = CallInfoLines();
-        for (const auto& [line, text] : c.lines) lines[line - 1] = text;
-        Read(lines);
-        EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
-        EXPECT_EQ(DoorSession.CommPort, c.commPort);
-        EXPECT_EQ(DoorSession.DataBits, c.dataBits);
-        EXPECT_EQ(DoorSession.Graphics, c.graphics);
-        EXPECT_EQ(DoorSession.ExpertMode.str(), c.expertMode);
-    }
+struct LineRulesCase {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;
+    int32_t baudRate;
+    float commPort, dataBits, graphics;
+    std::string expertMode;
+};
+const LineRulesCase LineRulesCases[] = {
+    {"code 0", {{2, "0"}}, 2400, 2, 8, 1, "Y"},
+    {"code 1", {{2, "1"}}, 300, 2, 8, 1, "Y"},
+    {"code 2", {{2, "2"}}, 1200, 2, 8, 1, "Y"},
+    {"code 4", {{2, "4"}}, 19200, 2, 8, 1, "Y"},
+    {"code 5", {{2, "5"}}, 38400, 2, 8, 1, "Y"},
+    {"code 6", {{2, "6"}}, 38400, 2, 8, 1, "Y"},
+    {"code 11", {{2, "11"}}, 38400, 2, 8, 1, "Y"},
+    {"LOCAL with COM2", {{28, "LOCAL"}}, 1, 0, 8, 1, "Y"},
+    {"COM1", {{29, "COM1"}}, 9600, 1, 8, 1, "Y"},
+    {"7 data bits", {{27, "7"}}, 9600, 2, 7, 1, "Y"},
+    {"7 data bits with a remark", {{27, " 7  { Databits }"}}, 9600, 2, 7, 1, "Y"},
+    {"MONO, NOVICE", {{6, "MONO"}, {19, "NOVICE"}}, 9600, 2, 8, 0, "N"},
+};
+
+class CallInfoLineRules
+    : public CallInfo, public ::testing::WithParamInterface<LineRulesCase> {};
+
+TEST_P(CallInfoLineRules, Each) {
+    const LineRulesCase& c = GetParam();
+    std::vector<std::string> lines = CallInfoLines();
+    for (const auto& [line, text] : c.lines) lines[line - 1] = text;
+    Read(lines);
+    EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
+    EXPECT_EQ(DoorSession.CommPort, c.commPort);
+    EXPECT_EQ(DoorSession.DataBits, c.dataBits);
+    EXPECT_EQ(DoorSession.Graphics, c.graphics);
+    EXPECT_EQ(DoorSession.ExpertMode.str(), c.expertMode);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CallInfoLineRules, ::testing::ValuesIn(LineRulesCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(CallInfo, WriteBackKeepsTheExtraLines) {
     Read(CallInfoLines());
@@ -173,44 +177,47 @@ protected:
     }
 };
 
-TEST_F(DorInfo, LineFiveAndTheName) {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<int, std::string>> lines;
-        int32_t baudRate;
-        float commPort, dataBits;
-        std::string callerName;
-    };
-    const Case cases[] = {
-        {"usual settings", {}, 38400, 1, 8, "PAT OKAFOR"},
-        {"an error-corrected call", {{5, "38400 BAUD-R,N,8,1"}}, 38400, 1, 8, "PAT OKAFOR"},
-        {"7 data bits", {{5, "2400 BAUD,E,7,1"}, {4, "COM2"}}, 2400, 2, 7, "PAT OKAFOR"},
-        {"only a number", {{5, "57600"}}, 57600, 1, 8, "PAT OKAFOR"},
-        {"speed 0 is local", {{5, "0 BAUD,N,8,1"}}, 1, 0, 8, "PAT OKAFOR"},
-        {"no last name", {{8, ""}}, 38400, 1, 8, "PAT"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        std::vector<std::string> lines = DorInfoLines();
-        for (const auto& [line, text] : c.lines) lines[line - 1] = text;
-        Read(lines);
-        EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
-        EXPECT_EQ(DoorSession.CommPort, c.commPort);
-        EXPECT_EQ(DoorSession.DataBits, c.dataBits);
-        EXPECT_EQ(DoorSession.CallerName, c.callerName);
-        EXPECT_EQ(DoorSession.FirstName, "PAT");
-        EXPECT_EQ(DoorSession.City.str(), "Duluth, MN              ");
-        EXPECT_EQ(DoorSession.Graphics, 1);
-        EXPECT_EQ(DoorSession.SecurityLevel, 30);
-        EXPECT_EQ(DoorSession.MinutesAllowed, 50);
-        EXPECT_EQ(DoorSession.Node, 1);
-        EXPECT_EQ(DoorSession.PageBell, 0);
-        EXPECT_EQ(DoorSession.CallerAlarm, 0);
-        EXPECT_EQ(DoorSession.SysopName, "Morgan Vale");
-    }
+struct LineFiveAndTheNameCase {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;
+    int32_t baudRate;
+    float commPort, dataBits;
+    std::string callerName;
+};
+const LineFiveAndTheNameCase LineFiveAndTheNameCases[] = {
+    {"usual settings", {}, 38400, 1, 8, "PAT OKAFOR"},
+    {"an error-corrected call", {{5, "38400 BAUD-R,N,8,1"}}, 38400, 1, 8, "PAT OKAFOR"},
+    {"7 data bits", {{5, "2400 BAUD,E,7,1"}, {4, "COM2"}}, 2400, 2, 7, "PAT OKAFOR"},
+    {"only a number", {{5, "57600"}}, 57600, 1, 8, "PAT OKAFOR"},
+    {"speed 0 is local", {{5, "0 BAUD,N,8,1"}}, 1, 0, 8, "PAT OKAFOR"},
+    {"no last name", {{8, ""}}, 38400, 1, 8, "PAT"},
+};
+
+class DorInfoLineFiveAndTheName
+    : public DorInfo, public ::testing::WithParamInterface<LineFiveAndTheNameCase> {};
+
+TEST_P(DorInfoLineFiveAndTheName, Each) {
+    const LineFiveAndTheNameCase& c = GetParam();
+    std::vector<std::string> lines = DorInfoLines();
+    for (const auto& [line, text] : c.lines) lines[line - 1] = text;
+    Read(lines);
+    EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
+    EXPECT_EQ(DoorSession.CommPort, c.commPort);
+    EXPECT_EQ(DoorSession.DataBits, c.dataBits);
+    EXPECT_EQ(DoorSession.CallerName, c.callerName);
+    EXPECT_EQ(DoorSession.FirstName, "PAT");
+    EXPECT_EQ(DoorSession.City.str(), "Duluth, MN              ");
+    EXPECT_EQ(DoorSession.Graphics, 1);
+    EXPECT_EQ(DoorSession.SecurityLevel, 30);
+    EXPECT_EQ(DoorSession.MinutesAllowed, 50);
+    EXPECT_EQ(DoorSession.Node, 1);
+    EXPECT_EQ(DoorSession.PageBell, 0);
+    EXPECT_EQ(DoorSession.CallerAlarm, 0);
+    EXPECT_EQ(DoorSession.SysopName, "Morgan Vale");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DorInfoLineFiveAndTheName, ::testing::ValuesIn(LineFiveAndTheNameCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(DorInfo, WriteBackKeepsTheExtraLine) {
     Read(DorInfoLines());

@@ -18,6 +18,7 @@
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
+#include "harness/case_name.h"
 #include "harness/door_process.h"
 
 namespace {
@@ -37,29 +38,41 @@ const std::string LocalDoorSys = CrLf({"COM0:", "0", "8", "1", "N", "N", "N", "N
                                        "", "", "PW", "10", "1", "03/09/26", "600", "10", "GR", "24", "Y", "1",
                                        "0", "", "5", "Z", "0", "0", "0", "100"});
 
-TEST_F(DropFileCommon, FindsTheDropFileInAnyCase) {
-    struct Case {
-        std::vector<std::string> files;
-        std::string configured;
-        std::string found;  // empty: not found
-    };
-    const Case cases[] = {
-        {{"DOOR.SYS"}, "DOOR.SYS", "DOOR.SYS"},
-        {{"DOOR.SYS"}, "door.sys", "DOOR.SYS"},
-        {{"door.sys"}, "DOOR.SYS", "door.sys"},
-        {{"Door.Sys", "door.SYS"}, "DOOR.SYS", ""},  // two candidates: neither is taken
-        {{"Door.Sys", "DOOR.SYS"}, "DOOR.SYS", "DOOR.SYS"},
-        {{"DOOR.SYS.OLD"}, "DOOR.SYS", ""},
-        {{}, "DOOR.SYS", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.configured + " among " + std::to_string(c.files.size()) + " files");
-        TearDown();
-        SetUp();
-        for (const std::string& name : c.files) WriteFile(dir_ + "/" + name, "x");
-        EXPECT_EQ(FindInAnyCase(dir_ + "/" + c.configured), c.found.empty() ? "" : dir_ + "/" + c.found);
-    }
+std::string FileList(const std::vector<std::string>& files) {
+    std::string list;
+    for (const std::string& name : files) list += " " + name;
+    return list;
 }
+
+struct FindsTheDropFileInAnyCaseCase {
+    std::vector<std::string> files;
+    std::string configured;
+    std::string found;  // empty: not found
+};
+const FindsTheDropFileInAnyCaseCase FindsTheDropFileInAnyCaseCases[] = {
+    {{"DOOR.SYS"}, "DOOR.SYS", "DOOR.SYS"},
+    {{"DOOR.SYS"}, "door.sys", "DOOR.SYS"},
+    {{"door.sys"}, "DOOR.SYS", "door.sys"},
+    {{"Door.Sys", "door.SYS"}, "DOOR.SYS", ""},  // two candidates: neither is taken
+    {{"Door.Sys", "DOOR.SYS"}, "DOOR.SYS", "DOOR.SYS"},
+    {{"DOOR.SYS.OLD"}, "DOOR.SYS", ""},
+    {{}, "DOOR.SYS", ""},
+};
+
+class DropFileCommonFindsTheDropFileInAnyCase
+    : public DropFileCommon, public ::testing::WithParamInterface<FindsTheDropFileInAnyCaseCase> {};
+
+TEST_P(DropFileCommonFindsTheDropFileInAnyCase, Each) {
+    const FindsTheDropFileInAnyCaseCase& c = GetParam();
+    for (const std::string& name : c.files) WriteFile(dir_ + "/" + name, "x");
+    EXPECT_EQ(FindInAnyCase(dir_ + "/" + c.configured), c.found.empty() ? "" : dir_ + "/" + c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropFileCommonFindsTheDropFileInAnyCase, ::testing::ValuesIn(FindsTheDropFileInAnyCaseCases),
+                         [](const auto& info) {
+                             const FindsTheDropFileInAnyCaseCase& c = info.param;
+                             return CaseName(c.configured + " among " + FileList(c.files));
+                         });
 
 TEST_F(DropFileCommon, AFileFoundInAnotherCaseIsTheOneWrittenBack) {
     WriteFile(dir_ + "/DOOR.SYS", LocalDoorSys);

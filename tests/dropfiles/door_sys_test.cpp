@@ -9,6 +9,7 @@
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
+#include "harness/case_name.h"
 #include "harness/door_process.h"
 
 namespace {
@@ -26,6 +27,15 @@ std::vector<std::string> BaseLines() {
         "Y", "N", "Y", "7", "0", "03/09/26", "00:00", "00:00", "9999", "3", "0", "0",
         "Tea and crosswords", "0", "1",
     };
+}
+
+// The base lines cut to `count` lines (0: all kept), line `line` (1-based,
+// 0: none) made `text`.
+std::vector<std::string> BaseLinesWith(std::size_t count, int line, const std::string& text) {
+    std::vector<std::string> lines = BaseLines();
+    if (count > 0) lines.resize(count);
+    if (line > 0) lines[line - 1] = text;
+    return lines;
 }
 
 std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n") {
@@ -85,46 +95,49 @@ TEST_F(DoorSys, RemoteCallerFillsTheSession) {
     EXPECT_EQ(s.Foreground, 7);
 }
 
-TEST_F(DoorSys, LineRules) {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<int, std::string>> lines;
-        int32_t baudRate;
-        float commPort, flags[4], graphics;
-        std::string firstName, lastName;
-    };
-    const Case cases[] = {
-        {"speed locked", {{5, "Y"}, {2, "2400"}}, 19200, 1, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
-        {"speed locked, leading blank", {{5, " Y"}, {2, "2400"}}, 19200, 1, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
-        {"COM0 is local", {{1, "COM0:"}}, 1, 0, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
-        {"COM2", {{1, "COM2:"}}, 38400, 2, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
-        {"numbers on lines 6 to 9", {{6, " 0"}, {7, "-1"}, {8, "0"}, {9, "-1 "}}, 38400, 1, {0, -1, 0, -1}, 1,
-         "JOHN", "RHODES, JR."},
-        {"small letters on lines 6 to 9", {{6, "n"}, {7, "y"}, {8, "n"}, {9, "y"}}, 38400, 1, {0, -1, 0, -1}, 1,
-         "JOHN", "RHODES, JR."},
-        {"no graphics", {{20, "NG"}}, 38400, 1, {-1, 0, -1, 0}, 0, "JOHN", "RHODES, JR."},
-        {"a name without a blank", {{10, "  SYSOP  "}}, 38400, 1, {-1, 0, -1, 0}, 1, "SYSOP", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        std::vector<std::string> lines = BaseLines();
-        for (const auto& [line, text] : c.lines) lines[line - 1] = text;
-        Read(lines);
-        EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
-        EXPECT_EQ(DoorSession.CommPort, c.commPort);
-        EXPECT_EQ(DoorSession.DisplayFlag, c.flags[0]);
-        EXPECT_EQ(DoorSession.PrinterFlag, c.flags[1]);
-        EXPECT_EQ(DoorSession.PageBell, c.flags[2]);
-        EXPECT_EQ(DoorSession.CallerAlarm, c.flags[3]);
-        EXPECT_EQ(DoorSession.Graphics, c.graphics);
-        EXPECT_EQ(DoorSession.FirstName, c.firstName);
-        EXPECT_EQ(DoorSession.LastName, c.lastName);
-        EXPECT_EQ(DoorSession.City.str(), "Salem, OR               ") << "a comma shifts nothing";
-        EXPECT_EQ(DoorSession.ByteLimit, 2048);
-    }
+struct LineRulesCase {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;
+    int32_t baudRate;
+    float commPort, flags[4], graphics;
+    std::string firstName, lastName;
+};
+const LineRulesCase LineRulesCases[] = {
+    {"speed locked", {{5, "Y"}, {2, "2400"}}, 19200, 1, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
+    {"speed locked, leading blank", {{5, " Y"}, {2, "2400"}}, 19200, 1, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
+    {"COM0 is local", {{1, "COM0:"}}, 1, 0, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
+    {"COM2", {{1, "COM2:"}}, 38400, 2, {-1, 0, -1, 0}, 1, "JOHN", "RHODES, JR."},
+    {"numbers on lines 6 to 9", {{6, " 0"}, {7, "-1"}, {8, "0"}, {9, "-1 "}}, 38400, 1, {0, -1, 0, -1}, 1,
+     "JOHN", "RHODES, JR."},
+    {"small letters on lines 6 to 9", {{6, "n"}, {7, "y"}, {8, "n"}, {9, "y"}}, 38400, 1, {0, -1, 0, -1}, 1,
+     "JOHN", "RHODES, JR."},
+    {"no graphics", {{20, "NG"}}, 38400, 1, {-1, 0, -1, 0}, 0, "JOHN", "RHODES, JR."},
+    {"a name without a blank", {{10, "  SYSOP  "}}, 38400, 1, {-1, 0, -1, 0}, 1, "SYSOP", ""},
+};
+
+class DoorSysLineRules
+    : public DoorSys, public ::testing::WithParamInterface<LineRulesCase> {};
+
+TEST_P(DoorSysLineRules, Each) {
+    const LineRulesCase& c = GetParam();
+    std::vector<std::string> lines = BaseLines();
+    for (const auto& [line, text] : c.lines) lines[line - 1] = text;
+    Read(lines);
+    EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
+    EXPECT_EQ(DoorSession.CommPort, c.commPort);
+    EXPECT_EQ(DoorSession.DisplayFlag, c.flags[0]);
+    EXPECT_EQ(DoorSession.PrinterFlag, c.flags[1]);
+    EXPECT_EQ(DoorSession.PageBell, c.flags[2]);
+    EXPECT_EQ(DoorSession.CallerAlarm, c.flags[3]);
+    EXPECT_EQ(DoorSession.Graphics, c.graphics);
+    EXPECT_EQ(DoorSession.FirstName, c.firstName);
+    EXPECT_EQ(DoorSession.LastName, c.lastName);
+    EXPECT_EQ(DoorSession.City.str(), "Salem, OR               ") << "a comma shifts nothing";
+    EXPECT_EQ(DoorSession.ByteLimit, 2048);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoorSysLineRules, ::testing::ValuesIn(LineRulesCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(DoorSys, LogoffMinuteStartedAt2300) {
     SetFakeClock(EpochMsOf(2026, 3, 10, 23, 0, 0));
@@ -170,29 +183,35 @@ TEST_F(DoorSys, WriteBackFlagsInTheFormTheyWereRead) {
     EXPECT_EQ(written.substr(written.size() - 8), " 2048 \r\n") << "31 lines, nothing after them";
 }
 
-TEST_F(DoorSys, LineTwentyIsAlwaysWritten) {
-    struct Case {
-        float graphics;
-        const char* dataBits;
-        const char* line20;
-    };
-    const Case cases[] = {
-        {1, "8", "GR"}, {2, "8", "GR"}, {0, "7", "7E"}, {0, "8", "NG"}, {0, "6", "NG"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("graphics ") + std::to_string(c.graphics) + ", data bits " + c.dataBits);
-        TearDown();
-        SetUp();
-        std::vector<std::string> lines = BaseLines();
-        lines[0] = "COM0:";  // local: no line to open at odd data bits
-        lines[2] = c.dataBits;
-        Read(lines);
-        DoorSession.Graphics = c.graphics;
-        WriteDoorSys();
-        std::string written = ReadFile(DoorSession.DropFilePath);
-        EXPECT_NE(written.find("\r\n 45 \r\n" + std::string(c.line20) + "\r\n 24 \r\n"), std::string::npos) << written;
-    }
+struct LineTwentyIsAlwaysWrittenCase {
+    float graphics;
+    const char* dataBits;
+    const char* line20;
+};
+const LineTwentyIsAlwaysWrittenCase LineTwentyIsAlwaysWrittenCases[] = {
+    {1, "8", "GR"}, {2, "8", "GR"}, {0, "7", "7E"}, {0, "8", "NG"}, {0, "6", "NG"},
+};
+
+class DoorSysLineTwentyIsAlwaysWritten
+    : public DoorSys, public ::testing::WithParamInterface<LineTwentyIsAlwaysWrittenCase> {};
+
+TEST_P(DoorSysLineTwentyIsAlwaysWritten, Each) {
+    const LineTwentyIsAlwaysWrittenCase& c = GetParam();
+    std::vector<std::string> lines = BaseLines();
+    lines[0] = "COM0:";  // local: no line to open at odd data bits
+    lines[2] = c.dataBits;
+    Read(lines);
+    DoorSession.Graphics = c.graphics;
+    WriteDoorSys();
+    std::string written = ReadFile(DoorSession.DropFilePath);
+    EXPECT_NE(written.find("\r\n 45 \r\n" + std::string(c.line20) + "\r\n 24 \r\n"), std::string::npos) << written;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoorSysLineTwentyIsAlwaysWritten, ::testing::ValuesIn(LineTwentyIsAlwaysWrittenCases),
+                         [](const auto& info) {
+                             const LineTwentyIsAlwaysWrittenCase& c = info.param;
+                             return CaseName(std::string("graphics ") + std::to_string(static_cast<int>(c.graphics)) + ", data bits " + c.dataBits);
+                         });
 
 TEST_F(DoorSys, LineEndsOfTheBbsAreReadAndTheExtraLinesKeptAsTheyWere) {
     UseCallerTerminal();
@@ -207,32 +226,31 @@ TEST_F(DoorSys, LineEndsOfTheBbsAreReadAndTheExtraLinesKeptAsTheyWere) {
     EXPECT_EQ(written.substr(written.find(" 2048 \r\n") + 8), Join(extra, "\n"));
 }
 
-TEST_F(DoorSys, BadFilesEndTheProgramWithOneLineAndStayAsTheyWere) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> lines;
-        std::string message;  // after "Drop file ( <path> ) "
-    };
-    std::vector<std::string> shortFile = BaseLines();
-    shortFile.resize(30);
-    std::vector<std::string> bigLevel = BaseLines();
-    bigLevel[14] = "40000";
-    std::vector<std::string> bigSpeed = BaseLines();
-    bigSpeed[1] = "9999999999";
-    const Case cases[] = {
-        {"30 lines", shortFile, "ends before line 31 (download limit K)!"},
-        {"security level 40000", bigLevel, "line 15 (security level) holds a number too large for it: 40000"},
-        {"a speed beyond 32 bits", bigSpeed, "line 2 (speed) holds a number too large for it: 9999999999"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        std::string path = PutDropFile("DOOR.SYS", Join(c.lines));
-        EXPECT_EQ(EndStatusOf([] { ReadDoorSys("", ""); }), 1);
-        EXPECT_TRUE(LocalScreenShows("Drop file ( " + path + " ) " + c.message));
-        EXPECT_EQ(ReadFile(path), Join(c.lines));
-    }
+struct BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string message;  // after "Drop file ( <path> ) "
+};
+const BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCases[] = {
+    {"30 lines", BaseLinesWith(30, 0, ""), "ends before line 31 (download limit K)!"},
+    {"security level 40000", BaseLinesWith(0, 15, "40000"),
+     "line 15 (security level) holds a number too large for it: 40000"},
+    {"a speed beyond 32 bits", BaseLinesWith(0, 2, "9999999999"),
+     "line 2 (speed) holds a number too large for it: 9999999999"},
+};
+
+class DoorSysBadFilesEndTheProgramWithOneLineAndStayAsTheyWere
+    : public DoorSys, public ::testing::WithParamInterface<BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase> {};
+
+TEST_P(DoorSysBadFilesEndTheProgramWithOneLineAndStayAsTheyWere, Each) {
+    const BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase& c = GetParam();
+    std::string path = PutDropFile("DOOR.SYS", Join(c.lines));
+    EXPECT_EQ(EndStatusOf([] { ReadDoorSys("", ""); }), 1);
+    EXPECT_TRUE(LocalScreenShows("Drop file ( " + path + " ) " + c.message));
+    EXPECT_EQ(ReadFile(path), Join(c.lines));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoorSysBadFilesEndTheProgramWithOneLineAndStayAsTheyWere, ::testing::ValuesIn(BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace

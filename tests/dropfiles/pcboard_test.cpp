@@ -11,6 +11,7 @@
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
+#include "harness/case_name.h"
 #include "harness/door_process.h"
 
 namespace {
@@ -133,62 +134,65 @@ TEST_F(PcboardSys, RemoteCallerFillsTheSession) {
     EXPECT_EQ(s.LocalEchoOff, 0);
 }
 
-TEST_F(PcboardSys, SpeedPortAndNameRules) {
-    struct Case {
-        const char* what;
-        void (*change)(Pcb14&);
-        int32_t baudRate;
-        float commPort, graphics, dataBits, sysopNext, exitToDos;
-        std::string callerName, firstName, lastName;
-    };
-    const Case cases[] = {
-        {"Local at 18, port speed 0", [](Pcb14& f) { f.portSpeed = "    0"; f.connectSpeed = "Local"; },
-         1, 1, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"port speed 0: the connect speed", [](Pcb14& f) { f.portSpeed = "0    "; f.connectSpeed = " 2400"; },
-         2400, 1, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"locked port speed, Local still wins", [](Pcb14& f) { f.connectSpeed = "Local"; },
-         1, 1, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"port digit 3 is port 2", [](Pcb14& f) { f.port = '3'; },
-         19200, 2, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"port digit 0 is local", [](Pcb14& f) { f.port = '0'; },
-         1, 0, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"a blank port digit is local", [](Pcb14& f) { f.port = ' '; },
-         1, 0, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"a NUL port digit is local", [](Pcb14& f) { f.port = '\0'; },
-         1, 0, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"graphics 7: plain text on 7 data bits", [](Pcb14& f) { f.graphics = '7'; },
-         19200, 1, 0, 7, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"graphics N", [](Pcb14& f) { f.graphics = 'N'; },
-         19200, 1, 0, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"a name without a blank", [](Pcb14& f) { f.name = "SYSOP                    "; },
-         19200, 1, 1, 8, 0, 0, "SYSOP", "SYSOP", ""},
-        {"a name padded with NULs", [](Pcb14& f) { f.name = std::string("AL DOE") + std::string(19, '\0'); },
-         19200, 1, 1, 8, 0, 0, "AL DOE", "AL", "DOE"},
-        {"sysop wants the node next", [](Pcb14& f) { f.sysop = 'N'; },
-         19200, 1, 1, 8, -1, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-        {"exit to DOS after the call", [](Pcb14& f) { f.sysop = 'X'; },
-         19200, 1, 1, 8, 0, -1, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        UseCallerTerminal();
-        Pcb14 fields;
-        c.change(fields);
-        PutDropFile("PCBOARD.SYS", fields.Bytes());
-        ReadPcboardSys("", "");
-        EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
-        EXPECT_EQ(DoorSession.CommPort, c.commPort);
-        EXPECT_EQ(DoorSession.Graphics, c.graphics);
-        EXPECT_EQ(DoorSession.DataBits, c.dataBits);
-        EXPECT_EQ(DoorSession.SysopNext, c.sysopNext);
-        EXPECT_EQ(DoorSession.ExitToDos, c.exitToDos);
-        EXPECT_EQ(DoorSession.CallerName, c.callerName);
-        EXPECT_EQ(DoorSession.FirstName, c.firstName);
-        EXPECT_EQ(DoorSession.LastName, c.lastName);
-    }
+struct SpeedPortAndNameRulesCase {
+    const char* what;
+    void (*change)(Pcb14&);
+    int32_t baudRate;
+    float commPort, graphics, dataBits, sysopNext, exitToDos;
+    std::string callerName, firstName, lastName;
+};
+const SpeedPortAndNameRulesCase SpeedPortAndNameRulesCases[] = {
+    {"Local at 18, port speed 0", [](Pcb14& f) { f.portSpeed = "    0"; f.connectSpeed = "Local"; },
+     1, 1, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"port speed 0: the connect speed", [](Pcb14& f) { f.portSpeed = "0    "; f.connectSpeed = " 2400"; },
+     2400, 1, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"locked port speed, Local still wins", [](Pcb14& f) { f.connectSpeed = "Local"; },
+     1, 1, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"port digit 3 is port 2", [](Pcb14& f) { f.port = '3'; },
+     19200, 2, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"port digit 0 is local", [](Pcb14& f) { f.port = '0'; },
+     1, 0, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"a blank port digit is local", [](Pcb14& f) { f.port = ' '; },
+     1, 0, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"a NUL port digit is local", [](Pcb14& f) { f.port = '\0'; },
+     1, 0, 1, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"graphics 7: plain text on 7 data bits", [](Pcb14& f) { f.graphics = '7'; },
+     19200, 1, 0, 7, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"graphics N", [](Pcb14& f) { f.graphics = 'N'; },
+     19200, 1, 0, 8, 0, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"a name without a blank", [](Pcb14& f) { f.name = "SYSOP                    "; },
+     19200, 1, 1, 8, 0, 0, "SYSOP", "SYSOP", ""},
+    {"a name padded with NULs", [](Pcb14& f) { f.name = std::string("AL DOE") + std::string(19, '\0'); },
+     19200, 1, 1, 8, 0, 0, "AL DOE", "AL", "DOE"},
+    {"sysop wants the node next", [](Pcb14& f) { f.sysop = 'N'; },
+     19200, 1, 1, 8, -1, 0, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+    {"exit to DOS after the call", [](Pcb14& f) { f.sysop = 'X'; },
+     19200, 1, 1, 8, 0, -1, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
+};
+
+class PcboardSysSpeedPortAndNameRules
+    : public PcboardSys, public ::testing::WithParamInterface<SpeedPortAndNameRulesCase> {};
+
+TEST_P(PcboardSysSpeedPortAndNameRules, Each) {
+    const SpeedPortAndNameRulesCase& c = GetParam();
+    UseCallerTerminal();
+    Pcb14 fields;
+    c.change(fields);
+    PutDropFile("PCBOARD.SYS", fields.Bytes());
+    ReadPcboardSys("", "");
+    EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
+    EXPECT_EQ(DoorSession.CommPort, c.commPort);
+    EXPECT_EQ(DoorSession.Graphics, c.graphics);
+    EXPECT_EQ(DoorSession.DataBits, c.dataBits);
+    EXPECT_EQ(DoorSession.SysopNext, c.sysopNext);
+    EXPECT_EQ(DoorSession.ExitToDos, c.exitToDos);
+    EXPECT_EQ(DoorSession.CallerName, c.callerName);
+    EXPECT_EQ(DoorSession.FirstName, c.firstName);
+    EXPECT_EQ(DoorSession.LastName, c.lastName);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PcboardSysSpeedPortAndNameRules, ::testing::ValuesIn(SpeedPortAndNameRulesCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(PcboardSys, WriteBackChangesOnlyItsFields) {
     UseCallerTerminal();
@@ -242,51 +246,54 @@ TEST_F(PcboardSys, ShortOrMissingFiles) {
 
 class PcboardSys12 : public DropFileTest {};
 
-TEST_F(PcboardSys12, RemoteCallerFillsTheSession) {
-    struct Case {
-        const char* what;
-        std::string type;
-        void (*change)(Pcb12&);
-        int32_t baudRate;
-        float commPort, graphics, sysopNext, exitToDos;
-    };
-    const Case cases[] = {
-        {"COM1 with graphics Y", "PCB121", [](Pcb12&) {}, 9600, 1, 1, 0, 0},
-        {"COM2", "PCB122", [](Pcb12&) {}, 9600, 2, 1, 0, 0},
-        {"graphics -1", "PCB121", [](Pcb12& f) { f.graphics = "-1"; }, 9600, 1, 1, 0, 0},
-        {"graphics N", "PCB121", [](Pcb12& f) { f.graphics = "N "; }, 9600, 1, 0, 0, 0},
-        {"graphics 0", "PCB121", [](Pcb12& f) { f.graphics = " 0"; }, 9600, 1, 0, 0, 0},
-        {"sysop next", "PCB121", [](Pcb12& f) { f.sysop = "N "; }, 9600, 1, 1, -1, 0},
-        {"exit to DOS", "PCB122", [](Pcb12& f) { f.sysop = "X "; }, 9600, 2, 1, 0, -1},
-        {"local", "PCB121", [](Pcb12& f) { f.speed = "LOCA"; }, 1, 1, 1, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        UseCallerTerminal();
-        DoorSession.DropFileType = c.type;
-        Pcb12 fields;
-        c.change(fields);
-        PutDropFile("PCBOARD.SYS", fields.Bytes());
-        ReadPcboardSys12("", "");
-        EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
-        EXPECT_EQ(DoorSession.CommPort, c.commPort);
-        EXPECT_EQ(DoorSession.CommPortName, c.commPort == 1 ? "COM1:" : "COM2:");
-        EXPECT_EQ(DoorSession.Graphics, c.graphics);
-        EXPECT_EQ(DoorSession.SysopNext, c.sysopNext);
-        EXPECT_EQ(DoorSession.ExitToDos, c.exitToDos);
-        EXPECT_EQ(DoorSession.CallerName, "ALEX RIVERA");
-        EXPECT_EQ(DoorSession.FirstName, "ALEX");
-        EXPECT_EQ(DoorSession.LastName, "RIVERA");
-        EXPECT_EQ(DoorSession.UserRecord, 88);
-        EXPECT_EQ(DoorSession.MinutesAllowed, 45);
-        EXPECT_EQ(DoorSession.LogoffMinute, 12 * 60 + 45);
-        EXPECT_EQ(DoorSession.DisplayFlag, 0);
-        EXPECT_EQ(DoorSession.PrinterFlag, -1);
-        EXPECT_EQ(DoorSession.Node, 0);
-    }
+struct RemoteCallerFillsTheSessionCase {
+    const char* what;
+    std::string type;
+    void (*change)(Pcb12&);
+    int32_t baudRate;
+    float commPort, graphics, sysopNext, exitToDos;
+};
+const RemoteCallerFillsTheSessionCase RemoteCallerFillsTheSessionCases[] = {
+    {"COM1 with graphics Y", "PCB121", [](Pcb12&) {}, 9600, 1, 1, 0, 0},
+    {"COM2", "PCB122", [](Pcb12&) {}, 9600, 2, 1, 0, 0},
+    {"graphics -1", "PCB121", [](Pcb12& f) { f.graphics = "-1"; }, 9600, 1, 1, 0, 0},
+    {"graphics N", "PCB121", [](Pcb12& f) { f.graphics = "N "; }, 9600, 1, 0, 0, 0},
+    {"graphics 0", "PCB121", [](Pcb12& f) { f.graphics = " 0"; }, 9600, 1, 0, 0, 0},
+    {"sysop next", "PCB121", [](Pcb12& f) { f.sysop = "N "; }, 9600, 1, 1, -1, 0},
+    {"exit to DOS", "PCB122", [](Pcb12& f) { f.sysop = "X "; }, 9600, 2, 1, 0, -1},
+    {"local", "PCB121", [](Pcb12& f) { f.speed = "LOCA"; }, 1, 1, 1, 0, 0},
+};
+
+class PcboardSys12RemoteCallerFillsTheSession
+    : public PcboardSys12, public ::testing::WithParamInterface<RemoteCallerFillsTheSessionCase> {};
+
+TEST_P(PcboardSys12RemoteCallerFillsTheSession, Each) {
+    const RemoteCallerFillsTheSessionCase& c = GetParam();
+    UseCallerTerminal();
+    DoorSession.DropFileType = c.type;
+    Pcb12 fields;
+    c.change(fields);
+    PutDropFile("PCBOARD.SYS", fields.Bytes());
+    ReadPcboardSys12("", "");
+    EXPECT_EQ(DoorSession.BaudRate, c.baudRate);
+    EXPECT_EQ(DoorSession.CommPort, c.commPort);
+    EXPECT_EQ(DoorSession.CommPortName, c.commPort == 1 ? "COM1:" : "COM2:");
+    EXPECT_EQ(DoorSession.Graphics, c.graphics);
+    EXPECT_EQ(DoorSession.SysopNext, c.sysopNext);
+    EXPECT_EQ(DoorSession.ExitToDos, c.exitToDos);
+    EXPECT_EQ(DoorSession.CallerName, "ALEX RIVERA");
+    EXPECT_EQ(DoorSession.FirstName, "ALEX");
+    EXPECT_EQ(DoorSession.LastName, "RIVERA");
+    EXPECT_EQ(DoorSession.UserRecord, 88);
+    EXPECT_EQ(DoorSession.MinutesAllowed, 45);
+    EXPECT_EQ(DoorSession.LogoffMinute, 12 * 60 + 45);
+    EXPECT_EQ(DoorSession.DisplayFlag, 0);
+    EXPECT_EQ(DoorSession.PrinterFlag, -1);
+    EXPECT_EQ(DoorSession.Node, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PcboardSys12RemoteCallerFillsTheSession, ::testing::ValuesIn(RemoteCallerFillsTheSessionCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(PcboardSys12, WriteBackFlagsAndSecondsLeft) {
     UseCallerTerminal();

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "door/session.h"
+#include "harness/case_name.h"
 #include "input_fixture.h"
 #include "serial/lifecycle.h"
 #include "term/input.h"
@@ -33,38 +34,41 @@ struct AnswerCase {
     std::string echo;  // what follows the input line on the caller's side
 };
 
-TEST_F(AskInputTest, AnswersAndTheirEcho) {
-    const AnswerCase cases[] = {
-        {"hot key", "y", "", -1, "y", "y\r\n"},
-        {"hot key, Enter first", "\r", "", -1, "", "\r\n"},
-        {"hot key after a NUL and a Backspace", std::string("\0\by", 3), "", -1, "y", "y\r\n"},
-        {"maximum 3, a fourth key ignored", "abcd\r", "", 3, "abc", "abc\r\n"},
-        {"maximum 3, Backspace makes room", "abcd\bde\r", "", 3, "abd", "abc\b \bd\r\n"},
-        {"Backspace on an empty answer sends nothing", "\b\bq\r", "", 0, "q", "q\r\n"},
-        {"Backspace past the start", "ab\b\b\bc\r", "", 0, "c", "ab\b \b\b \bc\r\n"},
-        {"the caller's cursor and function keys are dropped", "a\x1b[Ab\x1bOPc\x1b[15~d\r", "", 0, "abcd",
-         "abcd\r\n"},
-        {"an ESC from the caller that starts no sequence is a key", "\x1bx\r", "", 0, "\x1bx", "\x1bx\r\n"},
-        {"DEL from the caller erases as Backspace does", "vx\x7f\x7fq\r", "", 0, "q", "vx\b \b\b \bq\r\n"},
-        {"a NUL from the caller is dropped", std::string("a\0b\r", 4), "", 0, "ab", "ab\r\n"},
-        {"unlimited", std::string(100, 'x') + "\r", "", 0, std::string(100, 'x'),
-         std::string(100, 'x') + "\r\n"},
-        {"sysop's keys first, then the caller's", "12\r", "ab", 0, "ab12", "ab12\r\n"},
-        {"the sysop answers alone", "", "ok\r", 0, "ok", "ok\r\n"},
-        {"ESC from the sysop outside a chat is a key", "\r", "\x1b", 0, "\x1b", "\x1b\r\n"},
-    };
-    for (const AnswerCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        OpenCallerLine();
-        if (!c.callerKeys.empty()) CallerTypes(c.callerKeys);
-        QueueLocalKeys(c.localKeys);
-        AskInput("Ask? ", 0, c.maxLength, 14);
-        EXPECT_EQ(DoorSession.InputText, c.answer);
-        EXPECT_EQ(CallerReceived(), InputLine() + c.echo);
-        TearDown();
-    }
+const AnswerCase AnswersAndTheirEchoCases[] = {
+    {"hot key", "y", "", -1, "y", "y\r\n"},
+    {"hot key, Enter first", "\r", "", -1, "", "\r\n"},
+    {"hot key after a NUL and a Backspace", std::string("\0\by", 3), "", -1, "y", "y\r\n"},
+    {"maximum 3, a fourth key ignored", "abcd\r", "", 3, "abc", "abc\r\n"},
+    {"maximum 3, Backspace makes room", "abcd\bde\r", "", 3, "abd", "abc\b \bd\r\n"},
+    {"Backspace on an empty answer sends nothing", "\b\bq\r", "", 0, "q", "q\r\n"},
+    {"Backspace past the start", "ab\b\b\bc\r", "", 0, "c", "ab\b \b\b \bc\r\n"},
+    {"the caller's cursor and function keys are dropped", "a\x1b[Ab\x1bOPc\x1b[15~d\r", "", 0, "abcd",
+     "abcd\r\n"},
+    {"an ESC from the caller that starts no sequence is a key", "\x1bx\r", "", 0, "\x1bx", "\x1bx\r\n"},
+    {"DEL from the caller erases as Backspace does", "vx\x7f\x7fq\r", "", 0, "q", "vx\b \b\b \bq\r\n"},
+    {"a NUL from the caller is dropped", std::string("a\0b\r", 4), "", 0, "ab", "ab\r\n"},
+    {"unlimited", std::string(100, 'x') + "\r", "", 0, std::string(100, 'x'),
+     std::string(100, 'x') + "\r\n"},
+    {"sysop's keys first, then the caller's", "12\r", "ab", 0, "ab12", "ab12\r\n"},
+    {"the sysop answers alone", "", "ok\r", 0, "ok", "ok\r\n"},
+    {"ESC from the sysop outside a chat is a key", "\r", "\x1b", 0, "\x1b", "\x1b\r\n"},
+};
+
+class AskInputTestAnswersAndTheirEcho
+    : public AskInputTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AskInputTestAnswersAndTheirEcho, Each) {
+    const AnswerCase& c = GetParam();
+    OpenCallerLine();
+    if (!c.callerKeys.empty()) CallerTypes(c.callerKeys);
+    QueueLocalKeys(c.localKeys);
+    AskInput("Ask? ", 0, c.maxLength, 14);
+    EXPECT_EQ(DoorSession.InputText, c.answer);
+    EXPECT_EQ(CallerReceived(), InputLine() + c.echo);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AskInputTestAnswersAndTheirEcho, ::testing::ValuesIn(AnswersAndTheirEchoCases),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(AskInputTest, LocalKeyIsTakenFirstInAPass) {
     OpenCallerLine();

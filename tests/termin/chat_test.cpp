@@ -8,6 +8,7 @@
 #include "console/sysop.h"
 #include "door/clock.h"
 #include "door/session.h"
+#include "harness/case_name.h"
 #include "harness/door_process.h"
 #include "input_fixture.h"
 #include "term/input.h"
@@ -127,28 +128,31 @@ struct CreditCase {
     int minutes;
 };
 
-TEST_F(ChatTest, WholeChatMinutesAreCredited) {
-    const CreditCase cases[] = {
-        {"under a minute", 10, 0, 0, 59999, 0},
-        {"one minute", 10, 0, 0, 60000, 1},
-        {"two and a half", 10, 0, 30, 179000, 2},
-        {"across midnight", 23, 59, 30, 150000, 2},
-        {"three hours", 23, 0, 0, 3 * 3600000, 180},
-    };
-    for (const CreditCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        StartClock(c.hour, c.minute, c.second, 30);
-        float logoff = DoorSession.LogoffMinute;
-        DoorSession.AddedMinutes = 4;
-        int64_t start = SessionSecond();
-        AdvanceFakeClock(c.chatMs);
-        CreditChatTime(start);
-        EXPECT_EQ(DoorSession.LogoffMinute, logoff + c.minutes);
-        EXPECT_EQ(DoorSession.AddedMinutes, 4 + c.minutes);
-        TearDown();
-    }
+const CreditCase WholeChatMinutesAreCreditedCases[] = {
+    {"under a minute", 10, 0, 0, 59999, 0},
+    {"one minute", 10, 0, 0, 60000, 1},
+    {"two and a half", 10, 0, 30, 179000, 2},
+    {"across midnight", 23, 59, 30, 150000, 2},
+    {"three hours", 23, 0, 0, 3 * 3600000, 180},
+};
+
+class ChatTestWholeChatMinutesAreCredited
+    : public ChatTest, public ::testing::WithParamInterface<CreditCase> {};
+
+TEST_P(ChatTestWholeChatMinutesAreCredited, Each) {
+    const CreditCase& c = GetParam();
+    StartClock(c.hour, c.minute, c.second, 30);
+    float logoff = DoorSession.LogoffMinute;
+    DoorSession.AddedMinutes = 4;
+    int64_t start = SessionSecond();
+    AdvanceFakeClock(c.chatMs);
+    CreditChatTime(start);
+    EXPECT_EQ(DoorSession.LogoffMinute, logoff + c.minutes);
+    EXPECT_EQ(DoorSession.AddedMinutes, 4 + c.minutes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChatTestWholeChatMinutesAreCredited, ::testing::ValuesIn(WholeChatMinutesAreCreditedCases),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(ChatTest, StartOnAClockOfTheDayBeforeMidnight) {
     // A start given as seconds of the day, after the clock wrapped: 86340 is

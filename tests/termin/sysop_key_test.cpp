@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "door/session.h"
+#include "harness/case_name.h"
 #include "input_fixture.h"
 #include "serial/lifecycle.h"
 #include "term/input.h"
@@ -29,46 +30,49 @@ struct FlagCase {
     const char* markShown;                              // status row 25, columns 73-74
 };
 
-TEST_F(SysopKeyTest, FlagKeysToggleAndRedrawTheStatusLine) {
-    // Start: printer off, page bell on, caller alarm off, both exits off.
-    const FlagCase cases[] = {
-        {"F3", F3, -1, -1, 0, 0, 0, "(PB)", " 1"},
-        {"F3 twice", F3 + F3, 0, -1, 0, 0, 0, "(B)", " 1"},
-        {"F4", F4, 0, 0, 0, 0, 0, "()", " 1"},
-        {"F7", F7, 0, -1, -1, 0, 0, "(BA)", " 1"},
-        {"F3 F4 F7", F3 + F4 + F7, -1, 0, -1, 0, 0, "(PA)", " 1"},
-        {"Alt-X", AltX, 0, -1, 0, -1, 0, "(B)", "X1"},
-        {"Alt-N", AltN, 0, -1, 0, 0, -1, "(B)", "N1"},
-        {"Alt-X then Alt-N", AltX + AltN, 0, -1, 0, 0, -1, "(B)", "N1"},
-        {"Alt-N then Alt-X", AltN + AltX, 0, -1, 0, -1, 0, "(B)", "X1"},
-        {"Alt-X twice", AltX + AltX, 0, -1, 0, 0, 0, "(B)", " 1"},
-        {"F1, F2 and F9 do nothing", Extended(59) + Extended(60) + Extended(67), 0, -1, 0, 0, 0,
-         "(B)", " 1"},
-    };
-    for (const FlagCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        OpenCallerLine();
-        DoorSession.PageBell = -1;
-        QueueLocalKeys(c.keys + "\r");
-        AskInput("Ask? ", 0, 0, 14);
-        EXPECT_EQ(DoorSession.PrinterFlag, c.printer);
-        EXPECT_EQ(DoorSession.PageBell, c.bell);
-        EXPECT_EQ(DoorSession.CallerAlarm, c.alarm);
-        EXPECT_EQ(DoorSession.ExitToDos, c.exitToDos);
-        EXPECT_EQ(DoorSession.SysopNext, c.sysopNext);
-        EXPECT_EQ(DoorSession.InputText, "");
-        // The status line was drawn before the keys (first pass) and again
-        // after each, so it shows the flags as they are now.
-        std::string flags = c.flagsShown;
-        EXPECT_EQ(ScreenRowText(24).substr(39, flags.size()), flags);
-        EXPECT_EQ(ScreenRowText(25).substr(72, 2), c.markShown);
-        // Nothing of it reaches the caller.
-        EXPECT_EQ(CallerReceived(), AnsiColorCode(14, 0) + "Ask? " + AnsiColorCode(11, 0) +
-                                        AnsiColorCode(11, 0) + "\r\n");
-        TearDown();
-    }
+// Start: printer off, page bell on, caller alarm off, both exits off.
+const FlagCase FlagKeysToggleAndRedrawTheStatusLineCases[] = {
+    {"F3", F3, -1, -1, 0, 0, 0, "(PB)", " 1"},
+    {"F3 twice", F3 + F3, 0, -1, 0, 0, 0, "(B)", " 1"},
+    {"F4", F4, 0, 0, 0, 0, 0, "()", " 1"},
+    {"F7", F7, 0, -1, -1, 0, 0, "(BA)", " 1"},
+    {"F3 F4 F7", F3 + F4 + F7, -1, 0, -1, 0, 0, "(PA)", " 1"},
+    {"Alt-X", AltX, 0, -1, 0, -1, 0, "(B)", "X1"},
+    {"Alt-N", AltN, 0, -1, 0, 0, -1, "(B)", "N1"},
+    {"Alt-X then Alt-N", AltX + AltN, 0, -1, 0, 0, -1, "(B)", "N1"},
+    {"Alt-N then Alt-X", AltN + AltX, 0, -1, 0, -1, 0, "(B)", "X1"},
+    {"Alt-X twice", AltX + AltX, 0, -1, 0, 0, 0, "(B)", " 1"},
+    {"F1, F2 and F9 do nothing", Extended(59) + Extended(60) + Extended(67), 0, -1, 0, 0, 0,
+     "(B)", " 1"},
+};
+
+class SysopKeyTestFlagKeysToggleAndRedrawTheStatusLine
+    : public SysopKeyTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(SysopKeyTestFlagKeysToggleAndRedrawTheStatusLine, Each) {
+    const FlagCase& c = GetParam();
+    OpenCallerLine();
+    DoorSession.PageBell = -1;
+    QueueLocalKeys(c.keys + "\r");
+    AskInput("Ask? ", 0, 0, 14);
+    EXPECT_EQ(DoorSession.PrinterFlag, c.printer);
+    EXPECT_EQ(DoorSession.PageBell, c.bell);
+    EXPECT_EQ(DoorSession.CallerAlarm, c.alarm);
+    EXPECT_EQ(DoorSession.ExitToDos, c.exitToDos);
+    EXPECT_EQ(DoorSession.SysopNext, c.sysopNext);
+    EXPECT_EQ(DoorSession.InputText, "");
+    // The status line was drawn before the keys (first pass) and again
+    // after each, so it shows the flags as they are now.
+    std::string flags = c.flagsShown;
+    EXPECT_EQ(ScreenRowText(24).substr(39, flags.size()), flags);
+    EXPECT_EQ(ScreenRowText(25).substr(72, 2), c.markShown);
+    // Nothing of it reaches the caller.
+    EXPECT_EQ(CallerReceived(), AnsiColorCode(14, 0) + "Ask? " + AnsiColorCode(11, 0) +
+                                    AnsiColorCode(11, 0) + "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SysopKeyTestFlagKeysToggleAndRedrawTheStatusLine, ::testing::ValuesIn(FlagKeysToggleAndRedrawTheStatusLineCases),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(SysopKeyTest, CallerBytesNeverActAsSysopKeys) {
     // A NUL and a scan code, and the escape sequences an xterm sends for the

@@ -7,6 +7,7 @@
 
 #include "door/clock.h"
 #include "door/session.h"
+#include "harness/case_name.h"
 #include "input_fixture.h"
 #include "serial/lifecycle.h"
 #include "term/input.h"
@@ -32,27 +33,30 @@ struct WarningCase {
     std::vector<std::string> warnings;
 };
 
-TEST_F(TimeLimitTest, WarningsOnlyForObservedValuesAndOnce) {
-    const WarningCase cases[] = {
-        {"6, 5, 4", {6, 5, 4}, {Five}},
-        {"6 straight to 4", {6, 4}, {}},
-        {"5 seen three times", {5, 5, 5}, {Five}},
-        {"counting down", {7, 6, 5, 4, 3, 2, 1}, {Five, Three, One}},
-        {"5 again after time was added", {5, 6, 5}, {Five}},
-        {"3 skipped", {5, 4, 2, 1}, {Five, One}},
-    };
-    for (const WarningCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        OpenCallerLine();
-        for (double minutes : c.observed) TimeWarnings(minutes);
-        std::string expected;
-        for (const std::string& w : c.warnings) expected += Warning(w);
-        EXPECT_EQ(CallerReceived(), expected);
-        EXPECT_EQ(DoorSession.TimeCheckFlag, c.warnings.empty() ? "" : "Y");
-        TearDown();
-    }
+const WarningCase WarningsOnlyForObservedValuesAndOnceCases[] = {
+    {"6, 5, 4", {6, 5, 4}, {Five}},
+    {"6 straight to 4", {6, 4}, {}},
+    {"5 seen three times", {5, 5, 5}, {Five}},
+    {"counting down", {7, 6, 5, 4, 3, 2, 1}, {Five, Three, One}},
+    {"5 again after time was added", {5, 6, 5}, {Five}},
+    {"3 skipped", {5, 4, 2, 1}, {Five, One}},
+};
+
+class TimeLimitTestWarningsOnlyForObservedValuesAndOnce
+    : public TimeLimitTest, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(TimeLimitTestWarningsOnlyForObservedValuesAndOnce, Each) {
+    const WarningCase& c = GetParam();
+    OpenCallerLine();
+    for (double minutes : c.observed) TimeWarnings(minutes);
+    std::string expected;
+    for (const std::string& w : c.warnings) expected += Warning(w);
+    EXPECT_EQ(CallerReceived(), expected);
+    EXPECT_EQ(DoorSession.TimeCheckFlag, c.warnings.empty() ? "" : "Y");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeLimitTestWarningsOnlyForObservedValuesAndOnce, ::testing::ValuesIn(WarningsOnlyForObservedValuesAndOnceCases),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(TimeLimitTest, TimeUpEndsTheSession) {
     OpenCallerLine();
@@ -91,26 +95,29 @@ struct IdleCase {
     int idleSeconds;
 };
 
-TEST_F(TimeLimitTest, IdleLimitCountsFromThePromptAcrossMidnight) {
-    const IdleCase cases[] = {
-        {"morning", 10, 0, 0, 300},
-        {"runs past midnight", 23, 58, 0, 300},
-        {"a second before midnight", 23, 59, 59, 300},
-        {"ends at midnight exactly", 23, 55, 0, 300},
-        {"short limit", 12, 30, 15, 20},
-    };
-    for (const IdleCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        OpenCallerLine();
-        StartClock(c.hour, c.minute, c.second, 60);
-        DoorSession.IdleTimeout = static_cast<float>(c.idleSeconds);
-        EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
-        EXPECT_EQ(ElapsedMs(), c.idleSeconds * 1000LL + GoodbyeMs);
-        EXPECT_NE(CallerReceivedUntil(AnsiColorCode(12, 0) + Expired + "\a\r\n"), "");
-        TearDown();
-    }
+const IdleCase IdleLimitCountsFromThePromptAcrossMidnightCases[] = {
+    {"morning", 10, 0, 0, 300},
+    {"runs past midnight", 23, 58, 0, 300},
+    {"a second before midnight", 23, 59, 59, 300},
+    {"ends at midnight exactly", 23, 55, 0, 300},
+    {"short limit", 12, 30, 15, 20},
+};
+
+class TimeLimitTestIdleLimitCountsFromThePromptAcrossMidnight
+    : public TimeLimitTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(TimeLimitTestIdleLimitCountsFromThePromptAcrossMidnight, Each) {
+    const IdleCase& c = GetParam();
+    OpenCallerLine();
+    StartClock(c.hour, c.minute, c.second, 60);
+    DoorSession.IdleTimeout = static_cast<float>(c.idleSeconds);
+    EXPECT_SESSION_ENDS(AskInput("Ask? ", 0, 0, 14));
+    EXPECT_EQ(ElapsedMs(), c.idleSeconds * 1000LL + GoodbyeMs);
+    EXPECT_NE(CallerReceivedUntil(AnsiColorCode(12, 0) + Expired + "\a\r\n"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeLimitTestIdleLimitCountsFromThePromptAcrossMidnight, ::testing::ValuesIn(IdleLimitCountsFromThePromptAcrossMidnightCases),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(TimeLimitTest, IgnoredKeysAndBackspaceDoNotKeepTheCallerIn) {
     OpenCallerLine();
