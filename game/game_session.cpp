@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "door/dooropen.h"
+#include "door/text_helpers.h"
 #include "game/game_failure.h"
 #include "game/score_record.h"
-#include "game/text_helpers.h"
 #include "term/codes.h"
 #include "term/output.h"
 
@@ -37,7 +37,7 @@ void ReadGameLines() {
             if (error != 0) FailWithErrno(error);
             FailWithCode(CodeReadPastEnd);
         }
-        value = TrimTrailingBlanks(line);
+        value = TrimRight(line);
     }
     ConfigFile.Close();
     // Game line 1 is a directory prefix ending in a separator (or empty).

@@ -13,9 +13,9 @@
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/session_line.h"
+#include "door/text_helpers.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
-#include "game/text_helpers.h"
 #include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
@@ -104,10 +104,10 @@ std::array<ScoreRecord, ScoreTableRecords> UpdatedScoreTable(
     const std::string& today, int16_t total) {
     ScoreRecord entries[ScoreTableRecords + 1];
     bool found = false;
-    std::string player = TrimTrailingBlanks(playerName);
+    std::string player = TrimRight(playerName);
     for (int n = 0; n < ScoreTableRecords; ++n) {
         entries[n] = table[n];
-        if (player == TrimTrailingBlanks(entries[n].Name)) {
+        if (player == TrimRight(entries[n].Name)) {
             entries[n].Date = today;
             entries[n].Score = SaturatedSum(entries[n].Score, total);
             found = true;

@@ -3,11 +3,11 @@
 #include "door/doorclose.h"
 #include "door/number_text.h"
 #include "door/session.h"
+#include "door/text_helpers.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
-#include "game/text_helpers.h"
 #include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
@@ -61,7 +61,7 @@ void RunMainMenu() {
         ShowColor("TOTAL Score this session is: " + NumberText(GameSession.SessionTotal), 0, 1, 10);
         CursorTo(21, 1);
         AskInput(" Command: V,P,C,Q:  ", 0, 5, 14);
-        std::string command = TrimTrailingBlanks(DoorSession.InputText);
+        std::string command = TrimRight(DoorSession.InputText);
         if (command == "V" || command == "v") {
             ShowHighScores();
         } else if (command == "P" || command == "p") {
@@ -99,7 +99,7 @@ void ChooseTopic() {
     for (;;) {
         CursorTo(21, 1);
         AskInput(" Enter choice (1-5): ", 0, 5, 14);
-        std::string choice = TrimTrailingBlanks(DoorSession.InputText);
+        std::string choice = TrimRight(DoorSession.InputText);
         if (choice.size() == 1 && choice[0] >= '1' && choice[0] <= '5') {
             LoadPuzzleFile(GameSession.Topics[choice[0] - '1'].FilePath, true);
             return;

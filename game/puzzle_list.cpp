@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
+#include "door/text_helpers.h"
 #include "door/textfile.h"
 #include "game/game_failure.h"
 #include "game/puzzle_round.h"
-#include "game/text_helpers.h"
 
 PuzzleListRecord PuzzleList;
 
@@ -31,13 +31,13 @@ void LoadPuzzleFile(const std::string& path, bool upperCase) {
             if (file.Error() != 0) FailWithErrno(file.Error());
             FailWithCode(CodeReadPastEnd);
         }
-        std::string phrase = TrimTrailingBlanks(std::string_view(line).substr(0, PhraseWidth));
+        std::string phrase = TrimRight(std::string_view(line).substr(0, PhraseWidth));
         std::string hint = line.size() > PhraseWidth
-                               ? TrimTrailingBlanks(std::string_view(line).substr(PhraseWidth, HintWidth))
+                               ? TrimRight(std::string_view(line).substr(PhraseWidth, HintWidth))
                                : std::string();
         if (upperCase) {
-            phrase = UpperLetters(phrase);
-            hint = UpperLetters(hint);
+            phrase = UpperAscii(phrase);
+            hint = UpperAscii(hint);
         }
         if (phrase.compare(0, 3, "END") == 0) break;
         if (!phrase.empty() && phrase[0] == '*') continue;

@@ -7,9 +7,9 @@
 
 #include "door/number_text.h"
 #include "door/session.h"
+#include "door/text_helpers.h"
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
-#include "game/text_helpers.h"
 #include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
@@ -42,7 +42,7 @@ void JoinBoard() { R.Board = R.Shown; }
 
 void ReadCommand(const char* prompt, int maxLength) {
     AskInput(prompt, 0, maxLength, 12);
-    R.Command = TrimTrailingBlanks(UpperLetters(DoorSession.InputText));
+    R.Command = TrimRight(UpperAscii(DoorSession.InputText));
 }
 
 void ShowBoardScreen(const std::string& hint) {
@@ -268,7 +268,7 @@ void GuessLetter(char letter) {
     R.SpinNeeded = true;
     int count = 0;
     for (std::size_t i = 0; i < R.Letters.size(); ++i) {
-        if (UpperLetters(R.Letters[i]) == letter) {
+        if (UpperAscii(R.Letters[i]) == letter) {
             R.Shown[i] = letter;
             ++count;
         }
@@ -282,7 +282,7 @@ void GuessLetter(char letter) {
     JoinBoard();
     bool all = true;
     for (std::size_t i = 0; i < R.Letters.size(); ++i)
-        if (UpperLetters(R.Shown[i]) != UpperLetters(R.Letters[i])) all = false;
+        if (UpperAscii(R.Shown[i]) != UpperAscii(R.Letters[i])) all = false;
     if (all) {
         // The last letter ends the game at once, without a bonus.
         R.LastResult = LetterResult::None;
@@ -308,7 +308,7 @@ void BuyVowel(const std::string& entry) {
 
 void TrySolve(const std::string& attempt) {
     R.WrongPending = false;
-    if (UpperLetters(TrimTrailingBlanks(attempt)) == UpperLetters(R.Phrase)) {
+    if (UpperAscii(TrimRight(attempt)) == UpperAscii(R.Phrase)) {
         R.Solved = true;
         R.Finished = true;
     } else {
