@@ -47,3 +47,11 @@ const char Cp437Ascii[] =
     "aiounNao?--//!<>###|++++++|+++++"
     "++++-++++++++=+++++++++++++#####"
     "aBGpSsutFOOd8fen=+><()/~o..Vn2# ";
+
+int Cp437FromUnicode(char32_t character) {
+    if (character < 128) return static_cast<int>(character);
+    for (int code = 128; code < 256; ++code) {
+        if (Cp437Unicode[code] == character) return code;
+    }
+    return -1;
+}
