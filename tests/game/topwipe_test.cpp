@@ -56,4 +56,23 @@ TEST(Topwipe, KeepsBytesAfterRecordSixteenAndGameListsOnlyHeader) {
     for (int row = 5; row <= 21; ++row) EXPECT_EQ(s.Row(row), std::string(80, ' ')) << row;
 }
 
+TEST(Topwipe, AnyArgumentShowsUsageAndLeavesTheFile) {
+    std::string dir = MakeTempDir();
+    const std::string scores = RecordBytes('Y', "Ada Lovelace", "240101", 900) + "kept";
+    WriteFile(dir + "/LFALL.SCR", scores);
+    for (const auto& [arg, status] : {std::pair<std::string, int>{"--help", 0}, {"-h", 0}, {"now", 1}}) {
+        SCOPED_TRACE(arg);
+        DoorProcessOptions options;
+        options.Program = TOPWIPE_BINARY;
+        options.Args = {arg};
+        options.CallerOnPort = false;
+        options.WorkDir = dir;
+        DoorProcess wipe(options);
+        EXPECT_TRUE(wipe.WaitSysopText("usage: topwipe", Wait)) << wipe.SysopScreen().Text();
+        EXPECT_EQ(wipe.WaitExit(Wait), status);
+        EXPECT_FALSE(wipe.SysopScreen().Contains("RECORD"));
+        EXPECT_EQ(ReadFile(dir + "/LFALL.SCR"), scores);
+    }
+}
+
 }  // namespace

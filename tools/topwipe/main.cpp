@@ -1,7 +1,8 @@
 // topwipe: empties the game's high-score file LFALL.SCR in the current
 // directory, or prepares it before the game is first used. Writes 16 empty
 // records ("N", "NO ONE", "000000", score 0); an existing file is not
-// shortened, so bytes after the sixteenth record stay. Takes no arguments.
+// shortened, so bytes after the sixteenth record stay. Takes no arguments:
+// with any argument it prints its usage and leaves the file alone.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -29,9 +30,22 @@ int Fail(const char* what) {
     return 1;
 }
 
+constexpr const char* Usage =
+    "usage: topwipe\n"
+    "Run in the high-score directory: empties LFALL.SCR there (or creates it)\n"
+    "with 16 empty records, then waits for Enter. Takes no arguments.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Any argument, "--help" included, only shows the usage: wiping is never
+    // a side effect of asking what the program does.
+    if (argc > 1) {
+        const std::string first = argv[1];
+        const bool help = first == "--help" || first == "-h";
+        std::fputs(Usage, help ? stdout : stderr);
+        return help ? 0 : 1;
+    }
     ScoreFile file;
     file.Fd = ::open(ScoreFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (file.Fd < 0) return Fail("open");
