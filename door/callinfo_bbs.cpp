@@ -31,10 +31,11 @@ std::string TextWord(const DropFileLines& file, int line, std::string_view item)
     return TrimRight(TextItem(file, line, item));
 }
 
-// Whether the caller was remote when the file was read.
-bool CallerWasRemote = false;
-
 }  // namespace
+
+DropFileState DropFiles;
+
+void ResetDropFiles() { DropFiles = DropFileState{}; }
 
 void ReadCallInfo(const std::string& irqText, const std::string& addressText) {
     StartDropFileRead();
@@ -78,7 +79,7 @@ void ReadCallInfo(const std::string& irqText, const std::string& addressText) {
             s.BaudRate = 1;
             s.CommPort = 0;
         }
-        CallerWasRemote = s.BaudRate != 1;
+        DropFiles.CallerWasRemote = s.BaudRate != 1;
     });
     SplitCallerName();
     OpenLineAndStartClock(irqText, addressText);
@@ -91,7 +92,7 @@ void ReadCallInfo(const std::string& irqText, const std::string& addressText) {
 void WriteCallInfo() {
     // A carrier lost during the session sets BaudRate to 1; the caller was
     // remote all the same.
-    const bool remote = CallerWasRemote || DoorSession.BaudRate != 1;
+    const bool remote = DropFiles.CallerWasRemote || DoorSession.BaudRate != 1;
     WriteDropFileSafely([remote] {
         const DoorSessionRecord& s = DoorSession;
         DropFileLines old = ReadDropFileLines(s.DropFilePath);

@@ -14,11 +14,6 @@
 
 namespace {
 
-// The drop file goes back once per run, however often the door is closed:
-// a time-up or a lost carrier during the goodbye closes it again from
-// inside, and that inner close runs to the end of the program.
-bool dropFileWritten = false;
-
 void ShowGoodbye() {
     ShowColor("Closing Door ", 0, 0, 10);
     for (int dot = 0; dot < 3; ++dot) {
@@ -33,8 +28,8 @@ void ShowGoodbye() {
 }
 
 void WriteBackDropFile() {
-    if (dropFileWritten) return;
-    dropFileWritten = true;
+    if (DoorCloseRecord.DropFileWritten) return;
+    DoorCloseRecord.DropFileWritten = true;
     const DropFileKind* kind = FindDropFileKind(DoorSession.DropFileType);
     if (kind && kind->Write) kind->Write();
 }
@@ -46,7 +41,7 @@ void RestoreSharingRetries() {}
 }  // namespace
 
 void DoorClose() {
-    if (!dropFileWritten) ShowGoodbye();
+    if (!DoorCloseRecord.DropFileWritten) ShowGoodbye();
     WriteBackDropFile();
     if (DoorSession.NetworkMode == 1) RestoreSharingRetries();
     // With STDIO the line is open whatever port the drop file named, also
@@ -58,4 +53,6 @@ void DoorClose() {
     EndProgram(0);
 }
 
-void ResetDoorClose() { dropFileWritten = false; }
+DoorCloseState DoorCloseRecord;
+
+void ResetDoorClose() { DoorCloseRecord = DoorCloseState{}; }

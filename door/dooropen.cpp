@@ -17,9 +17,13 @@
 #include "serial/lifecycle.h"
 #include "serial/line.h"
 
-TextFile ConfigFile;
-std::string IrqToken;
-std::string AddressToken;
+DoorStartState DoorStart;
+
+void ResetDoorStart() {
+    DoorStart.ConfigFile.Close();
+    DoorStart.IrqToken.clear();
+    DoorStart.AddressToken.clear();
+}
 
 namespace {
 
@@ -58,7 +62,7 @@ void DefineWindows() {
 
 void Dispatch() {
     if (const DropFileKind* kind = FindDropFileKind(DoorSession.DropFileType))
-        kind->Read(IrqToken, AddressToken);
+        kind->Read(DoorStart.IrqToken, DoorStart.AddressToken);
 }
 
 }  // namespace
@@ -90,7 +94,7 @@ void DoorOpen(const std::string& commandTail) {
 
     ConfigStart config;
     std::string problem;
-    if (!ReadConfigStart(tail.ConfigName, ConfigFile, config, problem))
+    if (!ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config, problem))
         EndWithLines({{problem, LightRed}}, 1);
     DoorSession.DropFilePath = config.DropFilePath;
     DoorSession.BoardName = config.BoardName;
@@ -98,8 +102,8 @@ void DoorOpen(const std::string& commandTail) {
     DoorSession.SysopLastName = config.SysopLastName;
     DoorSession.DropFileType = DropKindOfPath(config.DropFilePath);
 
-    IrqToken = tail.IrqToken;
-    AddressToken = tail.AddressToken;
+    DoorStart.IrqToken = tail.IrqToken;
+    DoorStart.AddressToken = tail.AddressToken;
     if (tail.Ps2) ComPs2Ports();
     if (!tail.Kind.empty()) DoorSession.DropFileType = tail.Kind;
 

@@ -21,10 +21,16 @@ void DefineDoorWindows();
 // and the ANSI choice.
 void LocalLogin();
 
-// The configuration file, left open at line 5 for the game.
-extern TextFile ConfigFile;
+// What the start-up leaves for the rest of the session.
+struct DoorStartState {
+    // The configuration file, left open at line 5 for the game.
+    TextFile ConfigFile;
+    // The "IRQ=" and "ADDR=&H" tokens cut from the command tail (each whole,
+    // or empty), handed to the drop-file reader.
+    std::string IrqToken;
+    std::string AddressToken;
+};
+extern DoorStartState DoorStart;
 
-// The "IRQ=" and "ADDR=&H" tokens cut from the command tail (each whole, or
-// empty), handed to the drop-file reader.
-extern std::string IrqToken;
-extern std::string AddressToken;
+// Puts DoorStart back to program start (the file closed).
+void ResetDoorStart();

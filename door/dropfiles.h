@@ -40,6 +40,14 @@ void ReadDoorSys(const std::string& irqText, const std::string& addressText);
 void ReadCallInfo(const std::string& irqText, const std::string& addressText);
 void ReadDorInfo(const std::string& irqText, const std::string& addressText);
 
+// What a reader leaves for its writer.
+struct DropFileState {
+    // CALLINFO.BBS: whether the caller was remote when the file was read.
+    bool CallerWasRemote = false;
+};
+extern DropFileState DropFiles;
+void ResetDropFiles();
+
 void WritePcboardSys();
 void WritePcboardSys12();
 void WriteDoorSys();

@@ -31,15 +31,15 @@ void ReadGameLines() {
     std::string lines[13];
     for (std::string& value : lines) {
         std::string line;
-        if (!ConfigFile.ReadLine(line)) {
-            int error = ConfigFile.Error();
-            ConfigFile.Close();
+        if (!DoorStart.ConfigFile.ReadLine(line)) {
+            int error = DoorStart.ConfigFile.Error();
+            DoorStart.ConfigFile.Close();
             if (error != 0) FailWithErrno(error);
             FailWithCode(CodeReadPastEnd);
         }
         value = TrimRight(line);
     }
-    ConfigFile.Close();
+    DoorStart.ConfigFile.Close();
     // Game line 1 is a directory prefix ending in a separator (or empty).
     GameSession.ScoreFilePath = lines[0] + ScoreFileName;
     // Lines 2 and 3 are reserved.

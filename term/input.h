@@ -16,7 +16,18 @@ void TimeWarnings(double minutes);
 // deadline, given in whole seconds on the session clock.
 void SysopKey(const std::string& key, int64_t& deadline);
 
+// The caller's next key, or empty. Cursor and function key sequences are
+// dropped whole.
 std::string RemoteKey();
+
+// What the key reader keeps between keys.
+struct CallerKeyState {
+    // A byte read after an ESC that did not start a sequence: the next key.
+    std::string HeldKey;
+};
+extern CallerKeyState CallerKeys;
+void ResetCallerKeys();
+
 int RemoteCharsWaiting();
 std::string RemoteReadChar();
 

@@ -81,6 +81,8 @@ OutputSink& Output() { return *currentSink; }
 SinkInUse::SinkInUse(OutputSink& sink) : previous_(currentSink) { currentSink = &sink; }
 SinkInUse::~SinkInUse() { currentSink = previous_; }
 
+void ResetOutput() { currentSink = &liveSink; }
+
 void SendRemote(std::string_view text) { Output().Caller(text); }
 
 void LocalPrint(std::string_view text, int lineEnd) {

@@ -39,6 +39,9 @@ private:
     OutputSink* previous_;
 };
 
+// The live sink in use again (for tests that run the door more than once).
+void ResetOutput();
+
 // Bytes for the caller: with the live sink, a carrier check, room in the
 // transmit ring, the write, and a wait until the line has sent it all.
 void SendRemote(std::string_view text);

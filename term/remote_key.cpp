@@ -21,9 +21,6 @@ constexpr char Escape = 27;
 // within this.
 constexpr int64_t SequenceGapMs = 50;
 
-// A byte read after an ESC that did not start a sequence: the next key.
-std::string heldKey;
-
 // Waits (sleeping) up to `untilMs` for the caller's next byte; the look at
 // the line checks the carrier.
 bool CallerByteFollows(int64_t untilMs) {
@@ -31,6 +28,10 @@ bool CallerByteFollows(int64_t untilMs) {
 }
 
 }  // namespace
+
+CallerKeyState CallerKeys;
+
+void ResetCallerKeys() { CallerKeys = CallerKeyState{}; }
 
 int RemoteCharsWaiting() {
     if (DoorSession.BaudRate == 1) return 0;
@@ -59,7 +60,7 @@ std::string RemoteReadChar() {
 std::string RemoteKey() {
     if (DoorSession.BaudRate == 1) return "";
     for (;;) {
-        if (!heldKey.empty()) return std::exchange(heldKey, std::string());
+        if (!CallerKeys.HeldKey.empty()) return std::exchange(CallerKeys.HeldKey, std::string());
         if (RemoteCharsWaiting() <= 0) return "";
         std::string key = RemoteReadChar();
         if (key.size() != 1 || key[0] != Escape) return key;
@@ -67,7 +68,7 @@ std::string RemoteKey() {
         if (!CallerByteFollows(until)) return key;
         std::string next = RemoteReadChar();
         if (next != "[" && next != "O") {
-            heldKey = next;
+            CallerKeys.HeldKey = next;
             return key;
         }
         // Parameters and intermediates, then the final byte (@ to ~).

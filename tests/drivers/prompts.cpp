@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         DoorOpen(CommandTail(argc, argv));
-        ConfigFile.Close();
+        DoorStart.ConfigFile.Close();
         DoorSession.ProgramName = "PROMPTS";
         DoorSession.ProgramVersion = "1.0";
         const char* steps = std::getenv("PROMPT_STEPS");

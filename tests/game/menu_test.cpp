@@ -17,11 +17,11 @@ TEST_F(GameConfig, ThirteenLinesFromLineFive) {
     std::string text = "DOOR.SYS\r\nBoard\r\nMorgan\r\nVale\r\n/bbs/scores/  \r\nr1\r\nr2\r\n";
     for (int k = 1; k <= 5; ++k) text += "/bbs/t" + std::to_string(k) + ".txt \r\nName " + std::to_string(k) + "  \r\n";
     WriteFile(dir_ + "/lfall.cfg", text + "never read\r\n");
-    ASSERT_TRUE(ConfigFile.Open(dir_ + "/lfall.cfg"));
+    ASSERT_TRUE(DoorStart.ConfigFile.Open(dir_ + "/lfall.cfg"));
     std::string line;
-    for (int i = 0; i < 4; ++i) ConfigFile.ReadLine(line);
+    for (int i = 0; i < 4; ++i) DoorStart.ConfigFile.ReadLine(line);
     ReadGameLines();
-    EXPECT_FALSE(ConfigFile.IsOpen());
+    EXPECT_FALSE(DoorStart.ConfigFile.IsOpen());
     EXPECT_EQ(GameSession.ScoreFilePath, "/bbs/scores/LFALL.SCR");
     for (int k = 1; k <= 5; ++k) {
         EXPECT_EQ(GameSession.Topics[k - 1].FilePath, "/bbs/t" + std::to_string(k) + ".txt");
@@ -33,16 +33,16 @@ TEST_F(GameConfig, SixteenLinesAreReadPastEnd) {
     std::string text = "DOOR.SYS\r\nBoard\r\nMorgan\r\nVale\r\n\r\nr1\r\nr2\r\n";
     for (int k = 1; k <= 4; ++k) text += "t.txt\r\nName\r\n";
     WriteFile(dir_ + "/lfall.cfg", text + "t5.txt\r\n");
-    ASSERT_TRUE(ConfigFile.Open(dir_ + "/lfall.cfg"));
+    ASSERT_TRUE(DoorStart.ConfigFile.Open(dir_ + "/lfall.cfg"));
     std::string line;
-    for (int i = 0; i < 4; ++i) ConfigFile.ReadLine(line);
+    for (int i = 0; i < 4; ++i) DoorStart.ConfigFile.ReadLine(line);
     try {
         ReadGameLines();
         ADD_FAILURE() << "no failure";
     } catch (const GameFailure& failure) {
         EXPECT_EQ(failure.Code, 62);
     }
-    EXPECT_FALSE(ConfigFile.IsOpen());
+    EXPECT_FALSE(DoorStart.ConfigFile.IsOpen());
 }
 
 using MainMenu = LocalGameTest;

@@ -13,9 +13,9 @@ using SampleData = LocalGameTest;
 
 TEST_F(SampleData, FivePuzzleFilesOfLettersAndBlanks) {
     const std::string sample = std::string(LFALL_SOURCE_DIR) + "/sample/";
-    ASSERT_TRUE(ConfigFile.Open(sample + "lfall.cfg"));
+    ASSERT_TRUE(DoorStart.ConfigFile.Open(sample + "lfall.cfg"));
     std::string line;
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(ConfigFile.ReadLine(line));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(DoorStart.ConfigFile.ReadLine(line));
     ReadGameLines();
     EXPECT_EQ(GameSession.ScoreFilePath, "LFALL.SCR");
     for (const TopicEntry& topic : GameSession.Topics) {

@@ -3,6 +3,7 @@
 // and no screen in between.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "door/clock.h"
@@ -18,6 +19,7 @@ class WriterSink : public ::testing::Test {
 protected:
     void SetUp() override {
         StartDoorLibrary();
+        inUse.emplace(sink);
         SetFakeClock(EpochMsOf(2026, 3, 10, 12, 0, 0));
         MarkSessionStart();
         DoorSession.LogoffMinute = 12 * 60 + 60;
@@ -27,10 +29,13 @@ protected:
         DoorSession.CallerName = "ANN LEE";
         DoorSession.FirstName = "ANN";
     }
-    void TearDown() override { ResetDoorLibrary(); }
+    void TearDown() override {
+        inUse.reset();
+        ResetDoorLibrary();
+    }
 
     RecordingSink sink;
-    SinkInUse inUse{sink};
+    std::optional<SinkInUse> inUse;
 };
 
 enum class Writer { Coded, Typed, Literal };

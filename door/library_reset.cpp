@@ -1,0 +1,30 @@
+#include "door/library_reset.h"
+
+#include "console/screen.h"
+#include "console/sysop.h"
+#include "console/window.h"
+#include "door/clock.h"
+#include "door/doorclose.h"
+#include "door/dooropen.h"
+#include "door/dropfiles.h"
+#include "door/session.h"
+#include "serial/com.h"
+#include "serial/line.h"
+#include "term/input.h"
+#include "term/output.h"
+
+void ResetDoorLibrary() {
+    ComResetDriver();
+    CallerLine = CallerLineChoice{};
+    UseSystemClock();
+    while (!LocalKey().empty()) {
+    }
+    ResetWindows();
+    ClearTextScreen();
+    ResetDoorSession();
+    ResetDoorStart();
+    ResetDoorClose();
+    ResetDropFiles();
+    ResetCallerKeys();
+    ResetOutput();
+}
