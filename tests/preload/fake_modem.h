@@ -1,0 +1,84 @@
+// Test side of the fake-modem preload library (fake_modem.c): the
+// environment a child needs to see modem lines on a pseudo-terminal, and the
+// carrier switch.
+#pragma once
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FakeModem {
+public:
+    // `dir` is a directory of the test's own. `tty` names the line to fake;
+    // empty fakes every pseudo-terminal slave that is no session's
+    // controlling terminal (the caller's line, not the sysop's terminal).
+    explicit FakeModem(std::string dir, std::string tty = {}) : dir_(std::move(dir)), tty_(std::move(tty)) {
+        Write();
+    }
+
+    // Waits until a watcher is blocked in TIOCMIWAIT (the library marks it),
+    // and clears the mark for the next time. False after `timeoutMs`.
+    bool WaitWatched(int timeoutMs = 5000) {
+        std::string mark = StatePath() + ".waiting";
+        int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, dir_.c_str(), IN_CREATE | IN_CLOSE_WRITE);
+        bool seen = access(mark.c_str(), F_OK) == 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!seen) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd ready{watch, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count())) > 0) {
+                char events[4096];
+                [[maybe_unused]] ssize_t got = read(watch, events, sizeof events);
+            }
+            seen = access(mark.c_str(), F_OK) == 0;
+        }
+        close(watch);
+        if (seen) unlink(mark.c_str());
+        return seen;
+    }
+
+    // Raises or drops DCD; each change counts one transition.
+    void SetCarrier(bool on) {
+        if (on != carrier_) ++transitions_;
+        carrier_ = on;
+        Write();
+    }
+    // Drops DCD and raises it again before anyone looks.
+    void Blip() {
+        transitions_ += 2;
+        Write();
+    }
+
+    // Variables to add to the child's environment. Under AddressSanitizer
+    // the preload goes after its runtime, which must come first.
+    // "NAME=value" entries, as DoorProcessOptions::Env takes them.
+    std::vector<std::string> Environment() const {
+        return {"LD_PRELOAD=" + std::string(FAKE_MODEM_LIBRARY), "LFALL_FAKE_MODEM_TTY=" + tty_,
+                "LFALL_FAKE_MODEM_STATE=" + StatePath(), "ASAN_OPTIONS=verify_asan_link_order=0"};
+    }
+
+    std::string StatePath() const { return dir_ + "/modem.state"; }
+
+private:
+    void Write() {
+        std::string temp = dir_ + "/modem.state.new";
+        if (FILE* file = std::fopen(temp.c_str(), "w")) {
+            std::fprintf(file, "%d %d\n", carrier_ ? 1 : 0, transitions_);
+            std::fclose(file);
+            std::rename(temp.c_str(), StatePath().c_str());
+        }
+    }
+
+    std::string dir_;
+    std::string tty_;
+    bool carrier_ = true;
+    int transitions_ = 0;
+};
