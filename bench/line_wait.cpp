@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "serial/com.h"
 #include "serial/line.h"
-#include "serial/wait.h"
+#include "platform/wait.h"
 
 namespace {
 

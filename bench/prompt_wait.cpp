@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/dooropen.h"
 #include "door/session.h"
 #include "door/session_line.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "serial/line.h"
 #include "term/input.h"
 

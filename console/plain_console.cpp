@@ -4,7 +4,8 @@
 #include "console/sysop.h"
 
 #include "console/sysop_state.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
+#include "platform/write_all.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -16,17 +17,6 @@
 namespace {
 // PC colour number to ANSI colour number.
 constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // nowhere else to say it
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
 
 std::string Coloured(std::string_view text, int colour) {
     colour &= 15;

@@ -11,8 +11,9 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "console/sysop_state.h"
-#include "console/unique_fd.h"
-#include "serial/wait.h"
+#include "platform/closing_lines.h"
+#include "platform/unique_fd.h"
+#include "platform/wait.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -42,8 +43,6 @@ struct Mirror {
     uint64_t DrawnGeneration = 0;
     bool DrawAll = true;
 } mirror;
-
-std::vector<std::string> closingLines;
 
 // Colour pair of a foreground and background (0-7 each); pair 0 is light
 // grey on black, the screen's usual colour.
@@ -127,20 +126,6 @@ void CloseStreams() {
     mirror.Output = mirror.Input = nullptr;
 }
 
-void WriteLines(int fd) {
-    for (const std::string& line : closingLines) {
-        std::string out = line + (fd == STDERR_FILENO ? "\n" : TerminalLineEnd(fd));
-        const char* data = out.data();
-        size_t left = out.size();
-        while (left > 0) {
-            ssize_t n = ::write(fd, data, left);
-            if (n <= 0) break;
-            data += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    closingLines.clear();
-}
 }  // namespace
 
 bool ScreenMirrorActive() { return mirror.Screen != nullptr && !mirror.Suspended; }
@@ -212,12 +197,11 @@ void StopScreenMirror() {
         mirror.Suspended = false;
     }
     const int fd = SysopTerminalFd();
-    WriteLines(fd >= 0 ? fd : STDERR_FILENO);
-}
-
-void AddClosingLine(std::string_view text) {
-    StopScreenMirrorAtEnd();
-    closingLines.emplace_back(text);
+    if (fd >= 0) {
+        WriteClosingLines(fd, TerminalLineEnd(fd));
+    } else {
+        WriteClosingLines(STDERR_FILENO, "\n");
+    }
 }
 
 // A terminal resize leaves ncurses' idea of the screen stale: draw it all.

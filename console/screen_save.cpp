@@ -4,8 +4,9 @@
 #include "console/window.h"
 
 #include "console/screen.h"
-#include "console/unique_fd.h"
-#include "door/session.h"
+#include "console/window_record.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,18 +22,6 @@ constexpr int HeaderBytes = 7;
 
 [[noreturn]] void Fail(int error, const char* what) {
     throw std::system_error(error, std::generic_category(), std::string(what) + " " + SaveFileName);
-}
-
-void WriteAll(int fd, const uint8_t* data, size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno, "writing");
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
 }
 
 // Reads exactly `length` bytes; a file that ends early is an input error.
@@ -59,13 +48,12 @@ uint16_t GetWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1
 void SaveScreen() {
     uint8_t header[HeaderBytes];
     header[0] = ImageMark;
-    PutWord(header + 1, DoorSession.VideoSegment);
+    PutWord(header + 1, WindowVideoSegment != 0 ? WindowVideoSegment : ColourSegment);
     PutWord(header + 3, 0);
     PutWord(header + 5, ScreenBytes);
     UniqueFd file(::open(SaveFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!file.Valid()) Fail(errno, "creating");
-    WriteAll(file.Get(), header, HeaderBytes);
-    WriteAll(file.Get(), TextScreen, ScreenBytes);
+    if (!WriteAll(file.Get(), header, HeaderBytes) || !WriteAll(file.Get(), TextScreen, ScreenBytes)) Fail(errno, "writing");
     if (::close(file.Release()) != 0) Fail(errno, "closing");
 }
 

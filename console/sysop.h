@@ -39,9 +39,8 @@ void SuspendScreenMirror();  // terminal back to its own modes (for the shell)
 void ResumeScreenMirror();   // ncurses back, whole screen redrawn
 void StopScreenMirror();     // modes put back; runs once at program end
 
-// Lines shown on the sysop's terminal (or standard error) after the mirror
-// has stopped, so a message that ends the program stays readable.
-void AddClosingLine(std::string_view text);
+// The closing lines (platform/closing_lines.h) are written to the sysop's
+// terminal (or standard error) when the mirror stops.
 
 // Local keys, read without waiting: "" when none, one character, or for
 // F3 F4 F5 F7 F8 F10 Alt-X Alt-N a NUL followed by the key's scan code.

@@ -4,9 +4,9 @@
 #include "console/sysop.h"
 
 #include "console/sysop_state.h"
-#include "console/unique_fd.h"
-#include "serial/lifecycle.h"
-#include "serial/wait.h"
+#include "platform/unique_fd.h"
+#include "platform/lifecycle.h"
+#include "platform/wait.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -11,10 +11,6 @@ WindowRecord Windows[2];
 uint16_t WindowVideoSegment = 0;
 
 namespace {
-// The PC decides between B000h and B800h from the equipment word; here the
-// screen is always the colour one, which needs no retrace waits.
-constexpr uint16_t ColourSegment = 0xB800;
-
 uint8_t ClampInto(int value, int low, int high) {
     return static_cast<uint8_t>(std::clamp(value, low, high));
 }
@@ -41,20 +37,16 @@ void WinDefine(int window, int page, int top, int left, int bottom, int right, i
     if (!w) return;
     // The corners are held on the 25 x 80 screen, bottom-right never above
     // or left of top-left, so no write can fall outside the screen.
-    w->Page = static_cast<uint8_t>(page);
     w->Top = ClampInto(top - 1, 0, ScreenRows - 1);
     w->Left = ClampInto(left - 1, 0, ScreenColumns - 1);
     w->Bottom = ClampInto(bottom - 1, w->Top, ScreenRows - 1);
     w->Right = ClampInto(right - 1, w->Left, ScreenColumns - 1);
-    w->Columns = ScreenColumns;
     if (WindowVideoSegment == 0) WindowVideoSegment = ColourSegment;
-    w->Segment = WindowVideoSegment;
     if (page < 0 || page > 3) {
         status = BadPage;
         return;
     }
-    // There is one screen here: every page shows on it.
-    w->PageOffset = static_cast<uint16_t>(page * 4096);
+    // There is one screen: every page shows on it.
     w->CursorRow = w->Top;
     w->CursorColumn = w->Left;
     FollowCursor(*w);
@@ -74,7 +66,6 @@ void WinAnsi(int window, int16_t& status) {
 void WinSetSegment(int window, uint16_t segment, int16_t& status) {
     WindowRecord* w = WindowOf(window, status);
     if (!w) return;
-    w->Segment = segment;
     WindowVideoSegment = segment;
     status = 0;
 }

@@ -15,12 +15,8 @@ constexpr uint8_t WindowUndefined = 0xFF;
 
 struct WindowRecord {
     WindowWriter Writer = WindowWriter::Plain;
-    uint16_t PageOffset = 0;        // page x 4096
     uint8_t CursorColumn = 0;
     uint8_t CursorRow = 0;
-    uint16_t Segment = 0;           // video segment this window writes to
-    uint16_t Columns = 80;          // cells per screen row
-    uint8_t Page = 0;
     uint8_t Top = WindowUndefined;  // 0xFF: not defined
     uint8_t Left = 0;
     uint8_t Bottom = 0;
@@ -37,9 +33,12 @@ struct WindowRecord {
 
 // Window 1 is Windows[0], window 2 is Windows[1].
 extern WindowRecord Windows[2];
-// Segment new windows take; 0 until the first window is defined or a
-// segment is set.
+// The video segment of the text screen, named in the saved screen image;
+// 0 until the first window is defined or a segment is set.
 extern uint16_t WindowVideoSegment;
+// The colour text screen's segment, the one there is unless DESQview gave
+// another.
+constexpr uint16_t ColourSegment = 0xB800;
 
 // Status codes of the window operations.
 constexpr int16_t BadWindow = -1;

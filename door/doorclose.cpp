@@ -7,7 +7,7 @@
 #include "door/session_line.h"
 #include "door/status.h"
 #include "serial/com.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "serial/line.h"
 #include "term/codes.h"
 #include "term/output.h"

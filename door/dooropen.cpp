@@ -6,7 +6,7 @@
 
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/command_tail.h"
 #include "door/config_file.h"
 #include "door/doorclose.h"
@@ -14,7 +14,8 @@
 #include "door/session.h"
 #include "door/startup_messages.h"
 #include "serial/com.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
+#include "platform/wait.h"
 #include "serial/line.h"
 
 DoorStartState DoorStart;
@@ -35,6 +36,10 @@ void ForcedExitOnTerminate() {
     DoorSession.ForcedExit = 1;
     DoorClose();
 }
+
+// In local mode the person at the sysop's terminal is the caller: that
+// terminal going away ends the session as a lost carrier ends a remote one.
+bool SysopIsCaller() { return DoorSession.DropFileType == "LOCAL"; }
 
 void DefineWindows() {
     // Text memory is always the colour segment here; DESQview answers
@@ -79,6 +84,7 @@ void DefineDoorWindows() {
 void DoorOpen(const std::string& commandTail) {
     MarkSessionStart();
     SetTerminateHandler(ForcedExitOnTerminate);
+    SetSysopIsCaller(SysopIsCaller);
     DefineWindows();
     DoorSession.DropFileType = "PCB14";
 

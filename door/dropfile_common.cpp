@@ -12,37 +12,20 @@
 #include <cstring>
 
 #include "console/sysop.h"
-#include "door/clock.h"
+#include "platform/closing_lines.h"
+#include "platform/clock.h"
 #include "door/dooropen.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
 #include "door/textfile.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
 #include "serial/line.h"
 #include "term/output.h"
 
 namespace {
-
-// A descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now; false (errno set) when the close reports an error.
-    bool Close() {
-        if (fd_ < 0) return true;
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // A directory stream closed when it goes out of scope.
 class Dir {
@@ -87,19 +70,6 @@ void SplitPath(const std::string& path, std::string& directory, std::string& nam
 
 [[noreturn]] void CannotWrite(const std::string& path, int error) {
     throw DropFileError{"Drop file ( " + path + " ) could not be written back: " + std::strerror(error)};
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -195,23 +165,23 @@ void ReplaceDropFile(const std::string& path, const std::string& contents) {
     std::string directory, name;
     SplitPath(target, directory, name);
     std::string pattern = directory + "." + name + ".XXXXXX";
-    Fd fd(::mkstemp(pattern.data()));
-    if (fd.get() < 0) CannotWrite(path, errno);
+    UniqueFd fd(::mkstemp(pattern.data()));
+    if (fd.Get() < 0) CannotWrite(path, errno);
     TemporaryFile temporary(pattern);
 
     if (haveOld) {
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) CannotWrite(path, errno);
+        if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) CannotWrite(path, errno);
         // The BBS's owner and group stay when the door may keep them (it may
         // run as another user, which cannot give files away).
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) errno = 0;
+        if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) errno = 0;
     }
-    if (!WriteAll(fd.get(), contents)) CannotWrite(path, errno);
-    if (::fsync(fd.get()) != 0) CannotWrite(path, errno);
+    if (!WriteAll(fd.Get(), contents)) CannotWrite(path, errno);
+    if (::fsync(fd.Get()) != 0) CannotWrite(path, errno);
     if (!fd.Close()) CannotWrite(path, errno);
     if (::rename(pattern.c_str(), target.c_str()) != 0) CannotWrite(path, errno);
     temporary.Keep();
 
     // The rename itself reaches the disk with the directory.
-    Fd dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    UniqueFd dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
 }

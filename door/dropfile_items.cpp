@@ -11,23 +11,9 @@
 
 #include "door/number_text.h"
 #include "door/text_helpers.h"
+#include "platform/unique_fd.h"
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class ReadFd {
-public:
-    explicit ReadFd(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ReadFd(const ReadFd&) = delete;
-    ReadFd& operator=(const ReadFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void CannotRead(const std::string& path, int error) {
     throw DropFileError{"Drop file ( " + path + " ) cannot be read: " + std::strerror(error)};
@@ -88,12 +74,12 @@ DropFileLines SplitDropFileLines(std::string path, std::string bytes) {
 }
 
 std::string ReadDropFileBytes(const std::string& path) {
-    ReadFd fd(path);
-    if (fd.get() < 0) CannotRead(path, errno);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) CannotRead(path, errno);
     std::string bytes;
     char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             CannotRead(path, errno);

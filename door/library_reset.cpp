@@ -3,7 +3,7 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"

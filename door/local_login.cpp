@@ -2,14 +2,14 @@
 #include <string>
 
 #include "console/sysop.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/command_tail.h"
 #include "door/dooropen.h"
 #include "door/dropfile_common.h"
 #include "door/session.h"
 #include "door/status.h"
 #include "door/text_helpers.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 
 namespace {
 

@@ -1,6 +1,15 @@
 #include "door/session.h"
 
+#include "door/session_line.h"
+#include "serial/line.h"
+
 DoorSessionRecord DoorSession;
+
+namespace {
+// The driver maps the session's port to the caller's line (PORT=, STDIO);
+// it asks the session which port that is.
+[[maybe_unused]] const bool SessionPortGiven = (SetSessionPortRoutine(SessionPort), true);
+}  // namespace
 
 std::string DoorSessionRecord::AllKeys() {
     std::string keys;

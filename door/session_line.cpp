@@ -7,14 +7,15 @@
 #include <string_view>
 
 #include "console/sysop.h"
-#include "door/clock.h"
+#include "platform/closing_lines.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "serial/com.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "serial/line.h"
 #include "serial/port_table.h"
-#include "serial/wait.h"
+#include "platform/wait.h"
 #include "term/output.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/session_line.h"

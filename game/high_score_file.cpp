@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/session_line.h"

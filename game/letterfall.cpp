@@ -1,6 +1,6 @@
 #include "game/letterfall.h"
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/session.h"

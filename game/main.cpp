@@ -2,7 +2,7 @@
 #include "door/command_tail.h"
 #include "door/dooropen.h"
 #include "game/letterfall.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 
 int main(int argc, char** argv) {
     InstallProgramEnd();

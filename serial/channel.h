@@ -3,6 +3,8 @@
 
 #include <termios.h>
 
+#include <cstdint>
+
 #include "serial/ring.h"
 
 // The device behind an open port: a tty (real serial, USB serial, the slave
@@ -28,12 +30,9 @@ struct Channel {
     bool Open = false;
     bool Held = false;
     int SpeedCode = 0;
-    int Divisor = 0;
     int Parity = 0;
     int StopBits = 0;
     int DataBits = 0;
-    unsigned Base = 0;
-    int Irq = 0;
     int Sent = 0;
     int Overflows = 0;
     unsigned char ModemStatus = 0;  // the 8250 modem-status layout, bit 7 DCD

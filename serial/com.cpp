@@ -6,7 +6,7 @@
 
 #include "serial/channel.h"
 #include "serial/device.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "serial/port_table.h"
 #include "serial/service.h"
 
@@ -25,10 +25,8 @@ void ResetChannel(Channel& channel) {
     channel.Port = 0;
     channel.Open = false;
     channel.Held = false;
-    channel.SpeedCode = channel.Divisor = 0;
+    channel.SpeedCode = 0;
     channel.Parity = channel.StopBits = channel.DataBits = 0;
-    channel.Base = 0;
-    channel.Irq = 0;
     channel.Sent = channel.Overflows = 0;
     channel.ModemStatus = 0;
     channel.InputNoted = false;
@@ -109,11 +107,7 @@ void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, in
     bool wasAssigned = ChannelOfPort(port) != nullptr;
     Channel* channel = LookupChannel(port, status);
     if (channel == nullptr) return;
-    channel->Base = PortTable.Address[port];
-    channel->Irq = PortTable.Irq[port];
-
-    int divisor = SpeedDivisor(speedCode);
-    if (divisor == 0) {
+    if (SpeedDivisor(speedCode) == 0) {
         status = -2;
         return;
     }
@@ -130,7 +124,6 @@ void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, in
         return;
     }
     channel->SpeedCode = speedCode;
-    channel->Divisor = divisor;
     channel->Parity = parity;
     channel->StopBits = stopBits;
     channel->DataBits = dataBits;
@@ -151,6 +144,7 @@ void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, in
     channel->Tx.Clear();
     channel->Rx.Clear();
     channel->ModemStatus = DeviceModemStatus(channel->Device, 0) & 0xF0;
+    ServeLinesInWait();
     status = 0;
 }
 

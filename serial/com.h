@@ -4,7 +4,7 @@
 // channels). Each channel has an 8192-byte receive ring and an 8192-byte
 // transmit ring in static storage. A service routine moves bytes between the
 // device and the rings with non-blocking reads and writes; it runs whenever
-// the program waits (see serial/wait.h), on every call that needs it (the
+// the program waits (see platform/wait.h), on every call that needs it (the
 // "kick"), and every 2 ticks (about 110 ms) while bytes wait to be sent.
 //
 // Status codes, returned through the last argument: 0 done; -1 port outside
@@ -22,7 +22,8 @@
 #include <string>
 #include <string_view>
 
-constexpr int RingSize = 8192;
+#include "serial/ring.h"
+
 constexpr int ReadLimit = 1024;
 
 void ComSetPort(int port, unsigned address, int irq, int16_t& status);

@@ -8,15 +8,14 @@
 
 #include <cerrno>
 
-#include "door/session_line.h"
 #include "serial/custom_speed.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "serial/line.h"
 #include "serial/port_table.h"
 
 namespace {
 
-bool IsStdioPort(int port) { return CallerLine.Stdio && port == SessionPort(); }
+bool IsStdioPort(int port) { return CallerLine.Stdio && port == SessionPortOfLine(); }
 
 // The Bnnn constant of a speed, or B0 when termios has none for it.
 speed_t TermiosSpeed(int bitsPerSecond) {
@@ -106,7 +105,7 @@ int OpenStdio(LineDevice& device, int speedCode, int parity, int stopBits, int d
 }  // namespace
 
 std::string DevicePathOf(int port) {
-    if (port == SessionPort()) {
+    if (port == SessionPortOfLine()) {
         if (CallerLine.Stdio) return {};
         if (!CallerLine.PortPath.empty()) return CallerLine.PortPath;
     }

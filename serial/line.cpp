@@ -10,6 +10,8 @@ CallerLineChoice CallerLine;
 
 namespace {
 
+int (*SessionPortRoutine)() = nullptr;
+
 // Pseudo-terminal slaves: the Unix98 majors 136-143 and the old BSD
 // slaves (major 3).
 bool IsPseudoTerminal(const struct stat& info) {
@@ -19,6 +21,10 @@ bool IsPseudoTerminal(const struct stat& info) {
 }
 
 }  // namespace
+
+void SetSessionPortRoutine(int (*sessionPort)()) { SessionPortRoutine = sessionPort; }
+
+int SessionPortOfLine() { return SessionPortRoutine != nullptr ? SessionPortRoutine() : 0; }
 
 bool CallerLineIgnoresSpeed() {
     if (CallerLine.Stdio) return true;

@@ -17,6 +17,11 @@ struct CallerLineChoice {
 
 extern CallerLineChoice CallerLine;
 
+// Which port is the session's (the one PORT= and STDIO stand for): the
+// level that holds the session supplies the routine. Without one no port is.
+void SetSessionPortRoutine(int (*sessionPort)());
+int SessionPortOfLine();
+
 // True when the caller's line has no line rate of its own (a pseudo-terminal,
 // a socket, standard input and output): any speed the drop file gives opens.
 bool CallerLineIgnoresSpeed();

@@ -5,9 +5,8 @@
 // ring needs no lock in this single-threaded program.
 #pragma once
 
-#include <cstring>
-
-#include "serial/com.h"
+// The size of each of a channel's two rings.
+constexpr int RingSize = 8192;
 
 struct ByteRing {
     unsigned char Bytes[RingSize];
@@ -15,20 +14,7 @@ struct ByteRing {
     int WritePos = 0;
     int Count = 0;
 
-    int Free() const { return RingSize - Count; }
     void Clear() { ReadPos = WritePos = Count = 0; }
-
-    void Put(unsigned char byte) {
-        Bytes[WritePos] = byte;
-        WritePos = (WritePos + 1) % RingSize;
-        ++Count;
-    }
-    unsigned char Take() {
-        unsigned char byte = Bytes[ReadPos];
-        ReadPos = (ReadPos + 1) % RingSize;
-        --Count;
-        return byte;
-    }
 
     // The waiting bytes that lie in one piece from the read position.
     int ContiguousWaiting() const {
@@ -38,7 +24,7 @@ struct ByteRing {
     // The free room that lies in one piece from the write position.
     int ContiguousFree() const {
         int toEnd = RingSize - WritePos;
-        int room = Free();
+        int room = RingSize - Count;
         return room < toEnd ? room : toEnd;
     }
     void Consumed(int n) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/wait.h"
 #include "serial/device.h"
 
 namespace {
@@ -89,4 +90,45 @@ bool TransmitPending() {
         if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Tx.Count > 0) return true;
     }
     return false;
+}
+
+namespace {
+
+unsigned LinesReady() { return ServiceAllChannels() ? unsigned{WaitCallerInput} : 0u; }
+
+// A device that reports a hang-up marks its line hung up (it would report
+// POLLHUP for ever, so the next waits leave it out).
+unsigned LineEvents(int fd, short revents) {
+    if (!(revents & (POLLHUP | POLLERR | POLLNVAL))) return 0;
+    unsigned result = 0;
+    for (Channel& channel : Channels) {
+        if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Device.ReadFd == fd) {
+            channel.Device.HungUp = true;
+            channel.InputNoted = false;
+            TakeModemStatus(channel);
+            result |= WaitCallerInput;
+        }
+    }
+    return result;
+}
+
+// What a line asks poll() for: input unless held; output while bytes wait.
+void WatchLines(WatchList& list) {
+    for (const Channel& channel : Channels) {
+        if (!channel.Open || channel.Held || channel.Device.HungUp) continue;
+        list.Add(channel.Device.ReadFd, POLLIN, LineEvents);
+        if (channel.Tx.Count > 0) list.Add(channel.Device.WriteFd, POLLOUT, LineEvents);
+    }
+}
+
+int LongestSleepMs() { return TransmitPending() ? ServiceIntervalMs : -1; }
+
+}  // namespace
+
+void ServeLinesInWait() {
+    WaitClient client;
+    client.Ready = LinesReady;
+    client.Watch = WatchLines;
+    client.LongestSleepMs = LongestSleepMs;
+    AddWaitClient(client);
 }

@@ -1,4 +1,4 @@
-// The line's service routine: what the 8250 interrupt did on the PC.
+// The line's service routine.
 //
 // It moves bytes between a channel's device and its rings with
 // non-blocking reads and writes, as many as the device gives or takes (up
@@ -27,3 +27,10 @@ bool TransmitPending();
 
 // The 2-tick service interval in milliseconds (2 x 55 ms).
 constexpr int ServiceIntervalMs = 110;
+
+// Makes the lines part of the program's wait (platform/wait.h), once: every
+// wait services them before and after it sleeps, sleeps on their devices
+// (input unless held, output while bytes wait to be sent), at most
+// ServiceIntervalMs while bytes wait, and marks a line whose device reports
+// a hang-up.
+void ServeLinesInWait();

@@ -7,11 +7,11 @@
 
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "door/status.h"
-#include "serial/wait.h"
+#include "platform/wait.h"
 #include "term/chat.h"
 #include "term/codes.h"
 #include "term/input.h"

@@ -3,7 +3,7 @@
 #include "term/chat.h"
 
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "term/codes.h"
 #include "term/input.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/status.h"

@@ -2,7 +2,7 @@
 // with the carrier checked before every look at the line.
 #include <utility>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "serial/com.h"

@@ -4,7 +4,7 @@
 
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "door/session_line.h"

@@ -21,7 +21,7 @@ protected:
         dir_ = MakeTempDir();
         std::filesystem::current_path(dir_);
         ResetDoorSession();
-        ClearTextScreen();
+        ResetWindows();
     }
     void TearDown() override {
         std::filesystem::current_path(previous_);
@@ -43,8 +43,10 @@ TEST_F(ScreenSaveTest, SaveWritesTheHeaderAndTheScreenByteForByte) {
     EXPECT_EQ(ReadFile("GW40.BSV"), expected);
 }
 
-TEST_F(ScreenSaveTest, SaveUsesTheSessionsVideoSegment) {
-    DoorSession.VideoSegment = 0xB000;
+TEST_F(ScreenSaveTest, SaveUsesTheWindowsVideoSegment) {
+    int16_t status = 0;
+    WinSetSegment(1, 0xB000, status);
+    ASSERT_EQ(status, 0);
     SaveScreen();
     EXPECT_EQ(ReadFile("GW40.BSV").substr(0, 7), std::string("\xFD\x00\xB0\x00\x00\xA0\x0F", 7));
 }

@@ -3,10 +3,11 @@
 // closing lines, the bell and the shell.
 #include "console/screen.h"
 #include "console/sysop.h"
+#include "platform/closing_lines.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "harness/door_process.h"
-#include "serial/wait.h"
+#include "platform/wait.h"
 #include "sysop_pty.h"
 
 #include <fcntl.h>

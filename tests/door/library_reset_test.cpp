@@ -8,7 +8,7 @@
 #include "console/sysop.h"
 #include "console/window.h"
 #include "console/window_record.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"

@@ -6,7 +6,7 @@
 #include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "door/status.h"
 

@@ -8,7 +8,7 @@
 
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "door/status.h"
 

@@ -19,9 +19,9 @@
 
 #include "door/session.h"
 #include "door/session_line.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "serial/line.h"
-#include "serial/wait.h"
+#include "platform/wait.h"
 
 namespace {
 

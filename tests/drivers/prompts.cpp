@@ -22,14 +22,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/command_tail.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/status.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"

@@ -13,9 +13,10 @@
 #include <string>
 
 #include "console/sysop.h"
+#include "platform/closing_lines.h"
 #include "console/window.h"
-#include "serial/lifecycle.h"
-#include "serial/wait.h"
+#include "platform/lifecycle.h"
+#include "platform/wait.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"

@@ -10,7 +10,7 @@
 #include "door/dooropen.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "harness/door_process.h"

@@ -61,7 +61,7 @@ private:
     int count_ = 0;
 };
 
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 
 template <class Action>
 int EndStatusOf(Action&& action) {

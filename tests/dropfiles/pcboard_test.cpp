@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dropfiles.h"
 #include "door/session.h"

@@ -5,7 +5,7 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "game/game_session.h"

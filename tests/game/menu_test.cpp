@@ -7,7 +7,7 @@
 #include "game/game_session.h"
 #include "game/main_menu.h"
 #include "local_game.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/textfile.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
 #include "local_game.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "line_pump.h"
 #include "serial/channel.h"
 #include "serial/com.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "serial/line.h"
-#include "serial/wait.h"
+#include "platform/wait.h"
 
 namespace {
 

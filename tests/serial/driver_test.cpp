@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "line_pump.h"
@@ -16,7 +16,7 @@
 #include "serial/device.h"
 #include "serial/line.h"
 #include "serial/port_table.h"
-#include "serial/wait.h"
+#include "platform/wait.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "harness/caller_pty.h"
 
 // The caller's side with the test's own slave descriptor kept (so the line's

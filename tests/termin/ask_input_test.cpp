@@ -10,7 +10,7 @@
 #include "door/session.h"
 #include "harness/case_name.h"
 #include "input_fixture.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "term/input.h"
 #include "term/output.h"
 

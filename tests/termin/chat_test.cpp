@@ -6,7 +6,7 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"

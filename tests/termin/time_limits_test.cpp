@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "harness/case_name.h"
 #include "input_fixture.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "term/input.h"
 #include "term/output.h"
 

@@ -2,7 +2,7 @@
 
 #include "console/screen.h"
 #include "console/window.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/dooropen.h"
 #include "door/session.h"
 #include "door/session_line.h"

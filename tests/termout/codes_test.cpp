@@ -7,7 +7,7 @@
 
 #include "caller_line.h"
 #include "console/screen.h"
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "door/status.h"
 #include "term/codes.h"

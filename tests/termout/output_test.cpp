@@ -9,7 +9,7 @@
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "door/status.h"
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 #include "term/codes.h"
 #include "term/output.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "door/clock.h"
+#include "platform/clock.h"
 #include "door/session.h"
 #include "harness/door_state.h"
 #include "harness/recording_sink.h"

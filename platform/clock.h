@@ -1,4 +1,4 @@
-// The door's clock.
+// The program's clock.
 //
 // Everything that reads the time goes through here, so that tests can set the
 // clock (a fake clock that stands still until moved) and whole-process tests
@@ -41,6 +41,9 @@ LocalDate TodayDate();
 void MarkSessionStart();
 int64_t SessionSecond();  // whole seconds since that midnight
 int64_t SessionMinute();  // whole minutes since that midnight
+
+// The system clock again and no session anchor, as at program start.
+void ResetClock();
 
 // Local time of day for an absolute time (helpers for tests and tools).
 int64_t EpochMsOf(int year, int month, int day, int hour, int minute, int second);

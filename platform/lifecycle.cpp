@@ -1,6 +1,6 @@
 // How the program ends: the clean-up list, the signal handlers and the
 // self-pipe that carries SIGHUP and SIGTERM into the wait.
-#include "serial/lifecycle.h"
+#include "platform/lifecycle.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,13 +10,14 @@
 #include <initializer_list>
 #include <cstdlib>
 
+#include "platform/clock.h"
+#include "platform/closing_lines.h"
+#include "platform/wait.h"
+
 namespace {
 
 constexpr int MaxCleanups = 16;
-void (*Cleanups[MaxCleanups])() = {};
-int CleanupCount = 0;
-bool CleanupDone = false;
-pid_t InstalledPid = 0;  // 0: InstallProgramEnd not called (unit tests)
+constexpr int MaxEntries = 4;
 
 // Settings the fatal-signal handler puts back. Written only from the main
 // flow; an entry is published by setting Used last.
@@ -30,24 +31,29 @@ struct FlagsEntry {
     int Fd;
     int Flags;
 };
-constexpr int MaxEntries = 4;
-TerminalEntry Terminals[MaxEntries] = {};
-FlagsEntry FileFlags[MaxEntries] = {};
 
-int WakePipe[2] = {-1, -1};
-volatile sig_atomic_t HangupNoted = 0;
-volatile sig_atomic_t TerminateNoted = 0;
-bool HangupSeen = false;
-bool TerminateSeen = false;
-void (*TerminateHandler)() = nullptr;
+struct ProgramEndState {
+    void (*Cleanups[MaxCleanups])() = {};
+    int CleanupCount = 0;
+    bool CleanupDone = false;
+    pid_t InstalledPid = 0;  // 0: InstallProgramEnd not called (unit tests)
+    TerminalEntry Terminals[MaxEntries] = {};
+    FlagsEntry FileFlags[MaxEntries] = {};
+    int WakePipe[2] = {-1, -1};
+    volatile sig_atomic_t HangupNoted = 0;
+    volatile sig_atomic_t TerminateNoted = 0;
+    bool HangupSeen = false;
+    bool TerminateSeen = false;
+    void (*TerminateHandler)() = nullptr;
+} state;
 
 void NoteSignal(int signalNumber) {
     int savedErrno = errno;
-    if (signalNumber == SIGHUP) HangupNoted = 1;
-    if (signalNumber == SIGTERM) TerminateNoted = 1;
-    if (WakePipe[1] >= 0) {
+    if (signalNumber == SIGHUP) state.HangupNoted = 1;
+    if (signalNumber == SIGTERM) state.TerminateNoted = 1;
+    if (state.WakePipe[1] >= 0) {
         char byte = static_cast<char>(signalNumber);
-        ssize_t ignored = write(WakePipe[1], &byte, 1);
+        ssize_t ignored = write(state.WakePipe[1], &byte, 1);
         (void)ignored;
     }
     errno = savedErrno;
@@ -56,10 +62,10 @@ void NoteSignal(int signalNumber) {
 // A fatal signal: only async-signal-safe calls. The terminals and the
 // shared file flags are put back, then the signal takes its default course.
 void FatalSignal(int signalNumber) {
-    for (TerminalEntry& entry : Terminals) {
+    for (TerminalEntry& entry : state.Terminals) {
         if (entry.Used) tcsetattr(entry.Fd, TCSANOW, &entry.Settings);
     }
-    for (FlagsEntry& entry : FileFlags) {
+    for (FlagsEntry& entry : state.FileFlags) {
         if (entry.Used) fcntl(entry.Fd, F_SETFL, entry.Flags);
     }
     signal(signalNumber, SIG_DFL);
@@ -81,9 +87,9 @@ void Catch(int signalNumber, void (*handler)(int), int flags) {
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
 void InstallProgramEnd() {
-    if (InstalledPid != 0) return;
-    InstalledPid = getpid();
-    if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) WakePipe[0] = WakePipe[1] = -1;
+    if (state.InstalledPid != 0) return;
+    state.InstalledPid = getpid();
+    if (pipe2(state.WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) state.WakePipe[0] = state.WakePipe[1] = -1;
     Catch(SIGHUP, NoteSignal, SA_RESTART);
     Catch(SIGTERM, NoteSignal, SA_RESTART);
     Catch(SIGPIPE, SIG_IGN, 0);
@@ -94,28 +100,28 @@ void InstallProgramEnd() {
 }
 
 void RegisterCleanup(void (*routine)()) {
-    for (int i = 0; i < CleanupCount; ++i) {
-        if (Cleanups[i] == routine) return;
+    for (int i = 0; i < state.CleanupCount; ++i) {
+        if (state.Cleanups[i] == routine) return;
     }
-    if (CleanupCount < MaxCleanups) Cleanups[CleanupCount++] = routine;
+    if (state.CleanupCount < MaxCleanups) state.Cleanups[state.CleanupCount++] = routine;
 }
 
 void RunCleanupOnce() {
     // A forked child (the sysop's shell before it runs the shell) never
     // puts the parent's devices back.
-    if (InstalledPid != 0 && getpid() != InstalledPid) return;
-    if (CleanupDone) return;
-    CleanupDone = true;
-    for (int i = CleanupCount - 1; i >= 0; --i) Cleanups[i]();
+    if (state.InstalledPid != 0 && getpid() != state.InstalledPid) return;
+    if (state.CleanupDone) return;
+    state.CleanupDone = true;
+    for (int i = state.CleanupCount - 1; i >= 0; --i) state.Cleanups[i]();
 }
 
 void RegisterTerminalRestore(int fd, const termios& settings) {
     if (fd < 0) return;
     TerminalEntry* slot = nullptr;
-    for (TerminalEntry& entry : Terminals) {
+    for (TerminalEntry& entry : state.Terminals) {
         if (entry.Used && entry.Fd == fd) slot = &entry;
     }
-    for (TerminalEntry& entry : Terminals) {
+    for (TerminalEntry& entry : state.Terminals) {
         if (slot == nullptr && !entry.Used) slot = &entry;
     }
     if (slot == nullptr) return;
@@ -126,7 +132,7 @@ void RegisterTerminalRestore(int fd, const termios& settings) {
 }
 
 void ForgetTerminalRestore(int fd) {
-    for (TerminalEntry& entry : Terminals) {
+    for (TerminalEntry& entry : state.Terminals) {
         if (entry.Used && entry.Fd == fd) entry.Used = 0;
     }
 }
@@ -134,10 +140,10 @@ void ForgetTerminalRestore(int fd) {
 void RegisterFlagsRestore(int fd, int flags) {
     if (fd < 0) return;
     FlagsEntry* slot = nullptr;
-    for (FlagsEntry& entry : FileFlags) {
+    for (FlagsEntry& entry : state.FileFlags) {
         if (entry.Used && entry.Fd == fd) slot = &entry;
     }
-    for (FlagsEntry& entry : FileFlags) {
+    for (FlagsEntry& entry : state.FileFlags) {
         if (slot == nullptr && !entry.Used) slot = &entry;
     }
     if (slot == nullptr) return;
@@ -148,31 +154,46 @@ void RegisterFlagsRestore(int fd, int flags) {
 }
 
 void ForgetFlagsRestore(int fd) {
-    for (FlagsEntry& entry : FileFlags) {
+    for (FlagsEntry& entry : state.FileFlags) {
         if (entry.Used && entry.Fd == fd) entry.Used = 0;
     }
 }
 
-int SignalWakeFd() { return WakePipe[0]; }
+int SignalWakeFd() { return state.WakePipe[0]; }
 
 void CollectSignals() {
-    if (WakePipe[0] >= 0) {
+    if (state.WakePipe[0] >= 0) {
         char bytes[64];
-        while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
+        while (read(state.WakePipe[0], bytes, sizeof bytes) > 0) {
         }
     }
-    if (HangupNoted) HangupSeen = true;
-    if (TerminateNoted) TerminateSeen = true;
+    if (state.HangupNoted) state.HangupSeen = true;
+    if (state.TerminateNoted) state.TerminateSeen = true;
 }
 
-bool HangupReceived() { return HangupSeen || HangupNoted; }
-bool TerminateRequested() { return TerminateSeen || TerminateNoted; }
+bool HangupReceived() { return state.HangupSeen || state.HangupNoted; }
+bool TerminateRequested() { return state.TerminateSeen || state.TerminateNoted; }
 
-void SetTerminateHandler(void (*handler)()) { TerminateHandler = handler; }
+void SetTerminateHandler(void (*handler)()) { state.TerminateHandler = handler; }
+
+void ResetSignalsNoted() {
+    CollectSignals();
+    state.HangupNoted = 0;
+    state.TerminateNoted = 0;
+    state.HangupSeen = state.TerminateSeen = false;
+    state.TerminateHandler = nullptr;
+}
+
+void ResetPlatformState() {
+    ResetSignalsNoted();
+    ResetWaitState();
+    ResetClock();
+    ResetClosingLines();
+}
 
 void RunTerminateHandler() {
-    if (TerminateHandler != nullptr) {
-        TerminateHandler();
+    if (state.TerminateHandler != nullptr) {
+        state.TerminateHandler();
     }
     EndProgram(0);
 }

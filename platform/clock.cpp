@@ -1,4 +1,4 @@
-#include "door/clock.h"
+#include "platform/clock.h"
 
 #include <cstdio>
 #include <ctime>
@@ -6,8 +6,10 @@
 
 namespace {
 
-std::optional<int64_t> fakeNow;
-std::optional<int64_t> sessionMidnightMs;
+struct ClockState {
+    std::optional<int64_t> FakeNow;
+    std::optional<int64_t> SessionMidnightMs;
+} state;
 
 std::tm LocalTm(int64_t ms) {
     std::time_t t = static_cast<std::time_t>(ms / 1000);
@@ -28,18 +30,18 @@ int64_t MidnightOf(int64_t ms) {
 }  // namespace
 
 int64_t NowMs() {
-    if (fakeNow) return *fakeNow;
+    if (state.FakeNow) return *state.FakeNow;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void SetFakeClock(int64_t epochMs) { fakeNow = epochMs; }
+void SetFakeClock(int64_t epochMs) { state.FakeNow = epochMs; }
 void AdvanceFakeClock(int64_t ms) {
-    if (fakeNow) *fakeNow += ms;
+    if (state.FakeNow) *state.FakeNow += ms;
 }
-void UseSystemClock() { fakeNow.reset(); }
-bool FakeClockActive() { return fakeNow.has_value(); }
+void UseSystemClock() { state.FakeNow.reset(); }
+bool FakeClockActive() { return state.FakeNow.has_value(); }
 
 int SecondsOfDay() {
     std::tm tm = LocalTm(NowMs());
@@ -62,11 +64,13 @@ LocalDate TodayDate() {
     return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-void MarkSessionStart() { sessionMidnightMs = MidnightOf(NowMs()); }
+void ResetClock() { state = ClockState{}; }
+
+void MarkSessionStart() { state.SessionMidnightMs = MidnightOf(NowMs()); }
 
 int64_t SessionSecond() {
-    if (!sessionMidnightMs) MarkSessionStart();
-    int64_t elapsed = NowMs() - *sessionMidnightMs;
+    if (!state.SessionMidnightMs) MarkSessionStart();
+    int64_t elapsed = NowMs() - *state.SessionMidnightMs;
     return elapsed < 0 ? 0 : elapsed / 1000;
 }
 

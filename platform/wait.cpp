@@ -1,0 +1,155 @@
+// The program's one way to wait: poll() on what the clients name, the
+// sysop's keyboard and the signal pipe, with every client's non-waiting work
+// run before and after every sleep.
+#include "platform/wait.h"
+
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/lifecycle.h"
+
+namespace {
+
+constexpr int MaxClients = 4;
+
+struct WaitState {
+    int KeyboardFd = -1;
+    bool (*KeysPending)() = nullptr;
+    void (*BeforeSleep)() = nullptr;
+    bool (*SysopIsCaller)() = nullptr;
+    WaitClient Clients[MaxClients];
+    int ClientCount = 0;
+    bool TerminateHandled = false;
+    bool HangupReported = false;
+    bool KeysReported = false;
+} state;
+
+void SysopTerminalGone() {
+    if (state.SysopIsCaller == nullptr || !state.SysopIsCaller() || state.TerminateHandled) return;
+    state.TerminateHandled = true;
+    RunTerminateHandler();
+}
+
+// Reports a SIGHUP once and runs the SIGTERM handler once.
+unsigned TakeSignals() {
+    CollectSignals();
+    if (TerminateRequested() && !state.TerminateHandled) {
+        state.TerminateHandled = true;
+        RunTerminateHandler();
+    }
+    if (HangupReceived() && !state.HangupReported) {
+        state.HangupReported = true;
+        SysopTerminalGone();
+        return WaitSignal | WaitCallerInput;
+    }
+    return 0;
+}
+
+// Local keys wake a wait once. A waiter that leaves them queued (a pause,
+// the wait for the line to drain) sleeps on; the input loop reads every
+// queued key before it waits again.
+bool NewLocalKeys() {
+    bool pending = state.KeysPending != nullptr && state.KeysPending();
+    bool fresh = pending && !state.KeysReported;
+    state.KeysReported = pending;
+    return fresh;
+}
+
+unsigned Ready() {
+    unsigned result = TakeSignals();
+    for (int i = 0; i < state.ClientCount; ++i) {
+        if (state.Clients[i].Ready != nullptr) result |= state.Clients[i].Ready();
+    }
+    if (NewLocalKeys()) result |= WaitLocalKey;
+    return result;
+}
+
+// What the keyboard had was read into its queue by Ready(). A keyboard that
+// went away would wake every poll: stop asking.
+unsigned KeyboardEvents(int, short revents) {
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        state.KeyboardFd = -1;
+        SysopTerminalGone();
+    }
+    return 0;
+}
+
+int TimeoutMs(int64_t deadlineMs) {
+    int64_t timeout = -1;
+    if (deadlineMs >= 0) {
+        timeout = deadlineMs - NowMs();
+        if (timeout < 0) timeout = 0;
+    }
+    for (int i = 0; i < state.ClientCount; ++i) {
+        if (state.Clients[i].LongestSleepMs == nullptr) continue;
+        const int longest = state.Clients[i].LongestSleepMs();
+        if (longest >= 0 && (timeout < 0 || timeout > longest)) timeout = longest;
+    }
+    if (timeout > 24 * 3600 * 1000) timeout = 24 * 3600 * 1000;
+    return static_cast<int>(timeout);
+}
+
+}  // namespace
+
+void WatchList::Add(int fd, short events, unsigned (*onEvents)(int, short)) {
+    for (int i = 0; i < Count; ++i) {
+        if (Watches[i].Fd == fd) {
+            Watches[i].Events = static_cast<short>(Watches[i].Events | events);
+            return;
+        }
+    }
+    if (Count < Capacity) Watches[Count++] = WaitWatch{fd, events, onEvents};
+}
+
+unsigned WaitForEvents(int64_t deadlineMs) {
+    unsigned result = Ready();
+    if (result != 0) return result;
+
+    WatchList list;
+    for (int i = 0; i < state.ClientCount; ++i) {
+        if (state.Clients[i].Watch != nullptr) state.Clients[i].Watch(list);
+    }
+    if (state.KeyboardFd >= 0) list.Add(state.KeyboardFd, POLLIN, KeyboardEvents);
+    if (SignalWakeFd() >= 0) list.Add(SignalWakeFd(), POLLIN);
+
+    pollfd fds[WatchList::Capacity];
+    for (int i = 0; i < list.Count; ++i) fds[i] = pollfd{list.Watches[i].Fd, list.Watches[i].Events, 0};
+
+    if (state.BeforeSleep != nullptr) state.BeforeSleep();
+    bool fake = FakeClockActive();
+    int timeout = fake ? 0 : TimeoutMs(deadlineMs);
+    int woken = poll(fds, static_cast<nfds_t>(list.Count), timeout);
+    if (woken < 0 && errno != EINTR) woken = 0;
+
+    result = Ready();
+    if (woken > 0) {
+        for (int i = 0; i < list.Count; ++i) {
+            if (fds[i].revents != 0 && list.Watches[i].OnEvents != nullptr) {
+                result |= list.Watches[i].OnEvents(fds[i].fd, fds[i].revents);
+            }
+        }
+    }
+    if (result == 0 && fake && deadlineMs >= 0 && deadlineMs > NowMs()) {
+        AdvanceFakeClock(deadlineMs - NowMs());
+    }
+    return result;
+}
+
+void SetLocalKeyboard(int fd, bool (*pending)()) {
+    state.KeyboardFd = fd;
+    state.KeysPending = pending;
+    state.KeysReported = false;
+}
+
+void SetBeforeSleepHook(void (*hook)()) { state.BeforeSleep = hook; }
+
+void SetSysopIsCaller(bool (*isCaller)()) { state.SysopIsCaller = isCaller; }
+
+void AddWaitClient(const WaitClient& client) {
+    for (int i = 0; i < state.ClientCount; ++i) {
+        if (state.Clients[i].Ready == client.Ready && state.Clients[i].Watch == client.Watch) return;
+    }
+    if (state.ClientCount < MaxClients) state.Clients[state.ClientCount++] = client;
+}
+
+void ResetWaitState() { state = WaitState{}; }

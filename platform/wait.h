@@ -1,0 +1,86 @@
+// The program's one way to wait.
+//
+// Sleeps in poll() until a watched descriptor is ready, a local key is
+// waiting, a signal came in, or the deadline passes. What the wait watches
+// is registered with it: the sysop's keyboard, the signal pipe, and wait
+// clients (the serial driver) that name their descriptors afresh before
+// every sleep and check, without waiting, what is ready before and after it.
+// An idle program uses no CPU: there is no periodic wake-up.
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+
+enum WaitResult : unsigned {
+    WaitTimedOut = 0,
+    WaitCallerInput = 1,   // new bytes came into the receive ring since the
+                           // previous wait (or the line hung up)
+    WaitLocalKey = 2,      // local keys came into the keyboard's queue
+                           // since the previous wait
+    WaitSignal = 4,        // SIGHUP or SIGTERM arrived
+};
+
+// `deadlineMs` is in NowMs() terms (platform/clock.h); -1 waits without
+// limit. The wait may also come back before the deadline with nothing to
+// report (a line took bytes that waited to be sent): callers check their own
+// deadline and the receive ring, and wait again. Bytes already reported and
+// left in the ring do not wake the next wait, nor do local keys already
+// reported and left in their queue.
+// With a fake clock set and nothing ready, the clock is moved on to the
+// deadline instead of sleeping.
+unsigned WaitForEvents(int64_t deadlineMs);
+
+// The sysop's keyboard: its descriptor (-1 for none) and a routine that
+// reads, without waiting, whatever the descriptor holds into the key queue
+// and says whether keys are queued. The wait calls it before and after
+// every sleep, so a readable keyboard never keeps the wait awake.
+void SetLocalKeyboard(int fd, bool (*pending)());
+
+// Called before every sleep (the screen mirror draws there).
+void SetBeforeSleepHook(void (*hook)());
+
+// Whether the person at the sysop's terminal is the caller (a local
+// session). Then that terminal going away (SIGHUP, or the keyboard's
+// descriptor gone) ends the session through the terminate handler, as a
+// lost carrier ends a remote one. Without a routine it never is.
+void SetSysopIsCaller(bool (*isCaller)());
+
+// One descriptor for the coming sleep: what to ask poll() for and what to
+// run on what it reported. The routine returns WaitResult bits.
+struct WaitWatch {
+    int Fd = -1;
+    short Events = 0;
+    unsigned (*OnEvents)(int fd, short revents) = nullptr;
+};
+
+// The descriptors of one sleep. Adding a descriptor twice asks for both
+// events under the first routine.
+struct WatchList {
+    static constexpr int Capacity = 8;
+    WaitWatch Watches[Capacity];
+    int Count = 0;
+
+    void Add(int fd, short events, unsigned (*onEvents)(int, short) = nullptr);
+};
+
+// Something the wait serves. Every routine may be left out.
+struct WaitClient {
+    // Runs before and after every sleep: does what needs no waiting and
+    // returns the WaitResult bits it found.
+    unsigned (*Ready)() = nullptr;
+    // Adds the descriptors to watch during the coming sleep.
+    void (*Watch)(WatchList& list) = nullptr;
+    // The longest the coming sleep may last in milliseconds, -1 for no limit.
+    int (*LongestSleepMs)() = nullptr;
+};
+
+// Registers a client once (a second call with the same routines does
+// nothing). Clients are served in the order they were added; the serial
+// driver adds itself whenever it opens a line.
+void AddWaitClient(const WaitClient& client);
+
+// Everything as at program start: nothing reported, no keyboard, hook,
+// clients or local-caller routine (their owners set them again when they
+// open).
+void ResetWaitState();
