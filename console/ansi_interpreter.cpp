@@ -1,6 +1,7 @@
 // The window's ANSI interpreter: a three-state machine (normal, after ESC,
 // reading parameters) that acts on the window record and the text screen
 // and does no I/O.
+#include "console/colour_order.h"
 #include "console/window_record.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@
 namespace {
 constexpr uint8_t ESC = 27;
 constexpr uint16_t ParameterCeiling = 255;
-
-// ANSI colour number to PC colour number.
-constexpr uint8_t PcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void StartSequence(WindowRecord& w) {
     std::fill(std::begin(w.Parameters), std::end(w.Parameters), 0);
@@ -34,8 +32,8 @@ uint8_t SgrAttribute(uint8_t attribute, uint16_t value) {
     case 8: return 0;
     default: break;
     }
-    if (value >= 30 && value <= 37) return (attribute & ~0x07) | PcColour[value - 30];
-    if (value >= 40 && value <= 47) return (attribute & ~0x70) | (PcColour[value - 40] << 4);
+    if (value >= 30 && value <= 37) return (attribute & ~0x07) | AnsiToPcColour[value - 30];
+    if (value >= 40 && value <= 47) return (attribute & ~0x70) | (AnsiToPcColour[value - 40] << 4);
     return attribute;
 }
 

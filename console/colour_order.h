@@ -2,5 +2,5 @@
 // ANSI's (red 1, blue 4). The one table turns either order into the other.
 #pragma once
 
-constexpr int PcToAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr const int (&AnsiToPcColour)[8] = PcToAnsiColour;
+inline constexpr int PcToAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+inline constexpr const int (&AnsiToPcColour)[8] = PcToAnsiColour;

@@ -3,6 +3,7 @@
 // Headless, the messages go to standard error and there is nothing to read.
 #include "console/sysop.h"
 
+#include "console/colour_order.h"
 #include "console/sysop_state.h"
 #include "platform/lifecycle.h"
 #include "platform/write_all.h"
@@ -15,14 +16,12 @@
 #include <string>
 
 namespace {
-// PC colour number to ANSI colour number.
-constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string Coloured(std::string_view text, int colour) {
     colour &= 15;
     std::string out = "\x1b[0;";
     if (colour & 8) out += "1;";
-    out += "3" + std::to_string(AnsiColour[colour & 7]) + "m";
+    out += "3" + std::to_string(PcToAnsiColour[colour & 7]) + "m";
     out += text;
     out += "\x1b[0m";
     return out;

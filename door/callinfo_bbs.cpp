@@ -1,6 +1,5 @@
-// CALLINFO.BBS (Wildcat): one item per line. The door reads lines 1 to 29
-// and writes them back; the lines after them (a 36-line file is common)
-// come back as they were.
+#include "door/callinfo_bbs.h"
+
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"

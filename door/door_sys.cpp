@@ -1,6 +1,5 @@
-// DOOR.SYS: one item per line. The door reads lines 1 to 31 and writes them
-// back; the lines after them (a 52-line file is common) come back as they
-// were.
+#include "door/door_sys.h"
+
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"

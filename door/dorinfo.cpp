@@ -1,5 +1,5 @@
-// DORINFO files (RBBS): one item per line. The door reads lines 1 to 12
-// and writes them back; the lines after them come back as they were.
+#include "door/dorinfo.h"
+
 #include <cstddef>
 
 #include "door/dropfile_common.h"

@@ -1,8 +1,12 @@
 // The table of drop-file kinds and the kind a path names.
 #include "door/dropfiles.h"
 
+#include "door/callinfo_bbs.h"
 #include "door/command_tail.h"
+#include "door/door_sys.h"
 #include "door/dooropen.h"
+#include "door/dorinfo.h"
+#include "door/pcboard_sys.h"
 #include "door/text_helpers.h"
 
 namespace {

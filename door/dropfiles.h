@@ -1,6 +1,6 @@
 // The drop files the door reads at start-up and writes back at the end:
 // PCBOARD.SYS (PCBoard 14 and 12 layouts, a 128-byte record), DOOR.SYS,
-// CALLINFO.BBS and DORINFO files. One file per kind holds its reader and its
+// CALLINFO.BBS and DORINFO files. One unit per kind holds its reader and its
 // writer side by side; the table here names each kind with its path test,
 // its reader and its writer.
 #pragma once
@@ -34,12 +34,6 @@ const DropFileKind* FindDropFileKind(std::string_view kind);
 // taking "door.sys" for a PCBOARD.SYS would read the wrong file.
 std::string DropKindOfPath(std::string_view line);
 
-void ReadPcboardSys(const std::string& irqText, const std::string& addressText);
-void ReadPcboardSys12(const std::string& irqText, const std::string& addressText);
-void ReadDoorSys(const std::string& irqText, const std::string& addressText);
-void ReadCallInfo(const std::string& irqText, const std::string& addressText);
-void ReadDorInfo(const std::string& irqText, const std::string& addressText);
-
 // What a reader leaves for its writer.
 struct DropFileState {
     // CALLINFO.BBS: whether the caller was remote when the file was read.
@@ -48,8 +42,3 @@ struct DropFileState {
 extern DropFileState DropFiles;
 void ResetDropFiles();
 
-void WritePcboardSys();
-void WritePcboardSys12();
-void WriteDoorSys();
-void WriteCallInfo();
-void WriteDorInfo();

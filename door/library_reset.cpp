@@ -10,7 +10,7 @@
 #include "door/session.h"
 #include "serial/com.h"
 #include "serial/line.h"
-#include "term/input.h"
+#include "term/caller_keys.h"
 #include "term/output.h"
 
 void ResetDoorLibrary() {

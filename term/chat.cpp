@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "door/session.h"
 #include "term/codes.h"
-#include "term/input.h"
 #include "term/output.h"
 
 void StartChat(ChatState& chat, int& maxLength) {

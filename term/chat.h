@@ -20,3 +20,12 @@ void StartChat(ChatState& chat, int& maxLength);
 // Shows the closing banner, credits the chat's minutes and puts the answer
 // and the maximum length back. The caller shows the input line again.
 void EndChat(ChatState& chat, int& maxLength);
+
+// Starts a new chat line when the shared line has run to its end, carrying
+// the last word along.
+void ChatWrap();
+// Erases the chat line from the cursor back to `column`, on both sides.
+void EraseBack(int column);
+// Credits the whole minutes since `startSecond` to the log-off minute (and
+// to the minutes added).
+void CreditChatTime(int64_t startSecond);

@@ -2,7 +2,6 @@
 // carrier watch, sysop keys, chat and the sysop's shell.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,29 +9,10 @@
 // length above 0 limits the answer, 0 is unlimited, -1 is a hot key.
 void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour);
 
+// Warns at 5, 3 and 1 minutes left (once each) and ends the session when
+// the time is up.
 void TimeWarnings(double minutes);
 
-// Serves one extended local key (NUL + scan code); may move the idle
-// deadline, given in whole seconds on the session clock.
-void SysopKey(const std::string& key, int64_t& deadline);
-
-// The caller's next key, or empty. Cursor and function key sequences are
-// dropped whole.
-std::string RemoteKey();
-
-// What the key reader keeps between keys.
-struct CallerKeyState {
-    // A byte read after an ESC that did not start a sequence: the next key.
-    std::string HeldKey;
-};
-extern CallerKeyState CallerKeys;
-void ResetCallerKeys();
-
-int RemoteCharsWaiting();
-std::string RemoteReadChar();
-
+// The echo of an accepted key and the erase of the last one, on both sides.
 void EchoKey(const std::string& key);
 void EraseLastChar();
-void ChatWrap();
-void EraseBack(int column);
-void CreditChatTime(int64_t startSecond);

@@ -1,5 +1,7 @@
 // The sysop's function keys, served from the input wait. They come only from
 // the local keyboard (LocalKey); nothing the caller sends reaches here.
+#include "term/sysop_key.h"
+
 #include <system_error>
 
 #include "console/sysop.h"
@@ -11,7 +13,6 @@
 #include "door/status.h"
 #include "serial/com.h"
 #include "term/codes.h"
-#include "term/input.h"
 #include "term/output.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "door/session.h"
 #include "harness/recording_sink.h"
 #include "serial/line.h"
-#include "term/input.h"
+#include "term/caller_keys.h"
 #include "term/output.h"
 
 TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "door/callinfo_bbs.h"
+#include "door/dorinfo.h"
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"
+#include "platform/clock.h"
 
 namespace {
 

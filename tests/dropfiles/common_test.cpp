@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "door/door_sys.h"
 #include "door/dropfile_common.h"
 #include "door/dropfiles.h"
 #include "door/session.h"

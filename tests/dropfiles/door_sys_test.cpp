@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "door/door_sys.h"
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"
+#include "platform/clock.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "console/screen.h"
-#include "platform/clock.h"
+#include "door/door_sys.h"
 #include "door/doorclose.h"
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "dropfile_fixture.h"
 #include "harness/door_process.h"
+#include "platform/clock.h"
 #include "serial/com.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dropfiles.h"
+#include "door/pcboard_sys.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"

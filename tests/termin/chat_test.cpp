@@ -11,6 +11,7 @@
 #include "harness/case_name.h"
 #include "harness/door_process.h"
 #include "input_fixture.h"
+#include "term/chat.h"
 #include "term/input.h"
 #include "term/output.h"
 

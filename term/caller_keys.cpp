@@ -1,12 +1,12 @@
-// Keys from the caller: one byte at a time from the driver's receive ring,
-// with the carrier checked before every look at the line.
+// The caller's keys and the escape sequences dropped from them.
+#include "term/caller_keys.h"
+
 #include <utility>
 
 #include "platform/clock.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "serial/com.h"
-#include "term/input.h"
 #include "term/output.h"
 
 namespace {

@@ -1,22 +1,27 @@
-// Line input: the prompt, the wait for keys from both sides, and the door's
-// housekeeping done while waiting (time, idle limit, status line, sysop keys,
-// chat). Between passes with nothing to do the door sleeps in WaitForEvents
-// until a key arrives or the next deadline comes: the idle limit, or the
-// next minute (the status line's clock and the time warnings).
+// Line input: the prompt, the wait for keys from both sides, the echo and
+// erase of keys, and the warnings as the caller's time runs low.
+#include "term/input.h"
+
 #include <algorithm>
 
 #include "console/sysop.h"
 #include "console/window.h"
-#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "door/status.h"
+#include "platform/clock.h"
 #include "platform/wait.h"
+#include "term/caller_keys.h"
 #include "term/chat.h"
 #include "term/codes.h"
-#include "term/input.h"
 #include "term/output.h"
+#include "term/sysop_key.h"
 
+// While it waits for keys the door does its housekeeping (time, idle limit,
+// status line, sysop keys, chat). Between passes with nothing to do it
+// sleeps in WaitForEvents until a key arrives or the next deadline comes:
+// the idle limit, or the next minute (the status line's clock and the time
+// warnings).
 namespace {
 
 constexpr char Enter = 13;
@@ -159,5 +164,45 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
         NewLines(1);
     } else {
         DoorSession.SkipEnterFeed = 0;
+    }
+}
+
+// Echo of an accepted key and the erase of the last one, on both sides.
+void EchoKey(const std::string& key) {
+    LocalPrint(key, 0);
+    SendRemote(key);
+}
+
+void EraseLastChar() {
+    if (DoorSession.InputText.empty()) return;
+    DoorSession.InputText.pop_back();
+    LocalPrint("\b \b", 0);
+    SendRemote("\b \b");
+}
+
+// The warnings as the caller's time runs low, and the end when it is up.
+namespace {
+
+void Warn(double minutes, int at, const char* text) {
+    if (minutes != at || DoorSession.LastWarning == at) return;
+    // "N" keeps the ShowColor of the warning from starting another check.
+    DoorSession.TimeCheckFlag = "N";
+    NewLines(1);
+    ShowColor(text, 1, 1, 12);
+    DoorSession.LastWarning = static_cast<float>(at);
+}
+
+}  // namespace
+
+void TimeWarnings(double minutes) {
+    Warn(minutes, 5, "You have 5 minutes remaining.");
+    Warn(minutes, 3, "You have 3 minutes remaining.");
+    Warn(minutes, 1, "You have 1 minute remaining.");
+    if (minutes <= 0 && DoorSession.LastWarning != 99) {
+        NewLines(2);
+        DoorSession.TimeCheckFlag = "N";
+        DoorSession.LastWarning = 99;
+        ShowColor("Sorry, but your time is up!", 1, 1, 12);
+        DoorClose();
     }
 }
