@@ -3,11 +3,11 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
-#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
 #include "door/session.h"
+#include "platform/lifecycle.h"
 #include "serial/com.h"
 #include "serial/line.h"
 #include "term/caller_keys.h"
@@ -16,7 +16,7 @@
 void ResetDoorLibrary() {
     ComResetDriver();
     CallerLine = CallerLineChoice{};
-    UseSystemClock();
+    ResetPlatformState();
     while (!LocalKey().empty()) {
     }
     ResetWindows();

@@ -1,6 +1,7 @@
 // The library reset puts every module's state back to program start: each
 // is changed here, then one reset must undo all of it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -8,16 +9,34 @@
 #include "console/sysop.h"
 #include "console/window.h"
 #include "console/window_record.h"
-#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
 #include "door/library_reset.h"
 #include "door/session.h"
 #include "harness/recording_sink.h"
+#include "platform/clock.h"
+#include "platform/closing_lines.h"
 #include "serial/line.h"
 #include "term/caller_keys.h"
 #include "term/output.h"
+
+namespace {
+
+std::string ClosingLinesWritten() {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    WriteClosingLines(fds[1], "\n");
+    close(fds[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    return out;
+}
+
+}  // namespace
 
 TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     ResetDoorLibrary();
@@ -34,6 +53,8 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     CallerKeys.HeldKey = "x";
     CallerLine.Stdio = true;
     SetFakeClock(EpochMsOf(2026, 3, 10, 12, 0, 0));
+    MarkSessionStart();
+    AddClosingLine("a closing line");
     QueueLocalKeys("k");
     DefineDoorWindows();
     TextScreen[0] = 'Z';
@@ -50,6 +71,9 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     EXPECT_EQ(CallerKeys.HeldKey, "");
     EXPECT_FALSE(CallerLine.Stdio);
     EXPECT_FALSE(FakeClockActive());
+    // The session anchor is gone: the first use marks today's midnight.
+    EXPECT_LT(SessionSecond(), 86400);
+    EXPECT_EQ(ClosingLinesWritten(), "");
     EXPECT_FALSE(LocalKeyPending());
     EXPECT_EQ(Windows[0].Top, WindowUndefined);
     EXPECT_EQ(Windows[1].Top, WindowUndefined);
