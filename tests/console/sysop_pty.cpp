@@ -4,22 +4,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
 
-SysopPty::SysopPty(int rows) : rows_(rows), screen_(rows, 80) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = 80;
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
-    slavePath_ = name;
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+SysopPty::SysopPty(int rows)
+    : terminal_(PtyOptions{.KeepSlave = true, .Rows = rows}), rows_(rows), screen_(rows, 80) {
+    if (!terminal_.IsOpen()) throw std::runtime_error("openpty failed");
     if (::pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     reader_ = std::thread([this] { Read(); });
 }
@@ -29,17 +21,15 @@ SysopPty::~SysopPty() {
     reader_.join();
     ::close(stop_[0]);
     ::close(stop_[1]);
-    ::close(master_);
-    ::close(slave_);
 }
 
 void SysopPty::Read() {
     for (;;) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        pollfd fds[2] = {{terminal_.Master(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) continue;
         if (fds[1].revents) return;
         char buffer[4096];
-        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        ssize_t n = ::read(terminal_.Master(), buffer, sizeof buffer);
         if (n <= 0) {
             // Nobody has the slave open for a moment: wait for the stop.
             ::poll(&fds[1], 1, -1);
@@ -54,7 +44,7 @@ void SysopPty::Read() {
 
 void SysopPty::Type(std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        ssize_t n = ::write(terminal_.Master(), bytes.data(), bytes.size());
         if (n <= 0) throw std::runtime_error("typing into the terminal failed");
         bytes.remove_prefix(static_cast<size_t>(n));
     }

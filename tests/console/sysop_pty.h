@@ -5,6 +5,7 @@
 #pragma once
 
 #include "harness/door_process.h"
+#include "harness/pseudo_terminal.h"
 
 #include <condition_variable>
 #include <functional>
@@ -21,8 +22,8 @@ public:
     SysopPty(const SysopPty&) = delete;
     SysopPty& operator=(const SysopPty&) = delete;
 
-    const std::string& SlavePath() const { return slavePath_; }
-    int SlaveFd() const { return slave_; }
+    const std::string& SlavePath() const { return terminal_.SlavePath(); }
+    int SlaveFd() const { return terminal_.Slave(); }
     // Keys as the terminal sends them.
     void Type(std::string_view bytes);
 
@@ -39,9 +40,8 @@ public:
 private:
     void Read();
 
-    int master_ = -1, slave_ = -1;
+    PseudoTerminal terminal_;
     int stop_[2] = {-1, -1};
-    std::string slavePath_;
     std::mutex lock_;
     std::condition_variable changed_;
     std::string bytes_;

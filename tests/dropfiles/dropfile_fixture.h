@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/caller_pty.h"
+#include "harness/pseudo_terminal.h"
 
 class DropFileTest : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
     static bool LocalScreenShows(std::string_view text);
 
     std::string dir_;
-    std::optional<CallerPty> caller_;
+    std::optional<PseudoTerminal> caller_;
 };
 
 // Runs `action`, which must end the program; its exit status, or -1 when

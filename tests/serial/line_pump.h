@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "harness/pseudo_terminal.h"
 #include "platform/clock.h"
-#include "harness/caller_pty.h"
 
 // The caller's side with the test's own slave descriptor kept (so the line's
 // settings can be read) and a master that never blocks.
-class PtyPair : public CallerPty {
+class PtyPair : public PseudoTerminal {
 public:
-    PtyPair() : CallerPty(CallerPtyOptions{.KeepSlave = true, .NonBlockingMaster = true}) {}
+    PtyPair() : PseudoTerminal(PtyOptions{.KeepSlave = true, .NonBlockingMaster = true}) {}
 };
 
 // Runs `step` and sleeps briefly in poll() until `done` holds or the

@@ -66,7 +66,7 @@ void InputTest::StartClock(int hour, int minute, int second, int minutesLeft) {
 int64_t InputTest::ElapsedMs() const { return NowMs() - startMs_; }
 
 void InputTest::OpenCallerLine() {
-    caller_.emplace(CallerPtyOptions{.KeepSlave = true, .RawSlave = true, .NonBlockingMaster = true});
+    caller_.emplace(PtyOptions{.KeepSlave = true, .RawSlave = true, .NonBlockingMaster = true});
     ASSERT_TRUE(caller_->IsOpen());
     CallerLine.PortPath = caller_->SlavePath();
     DoorSession.CommPort = 1;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/caller_pty.h"
+#include "harness/pseudo_terminal.h"
 
 class InputTest : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
     std::string dir_;
 
 private:
-    std::optional<CallerPty> caller_;
+    std::optional<PseudoTerminal> caller_;
     int64_t startMs_ = 0;
 };
 

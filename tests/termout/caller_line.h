@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/caller_pty.h"
+#include "harness/pseudo_terminal.h"
 
 class CallerLineTest : public ::testing::Test {
 protected:
@@ -39,5 +39,5 @@ protected:
     static std::string LocalText(int row, int column, int count);
 
 private:
-    std::optional<CallerPty> caller_;
+    std::optional<PseudoTerminal> caller_;
 };

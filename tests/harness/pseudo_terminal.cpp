@@ -1,17 +1,21 @@
-#include "harness/caller_pty.h"
+#include "harness/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 
-CallerPty::CallerPty(CallerPtyOptions options) {
+PseudoTerminal::PseudoTerminal(PtyOptions options) {
     int slave = -1;
     char name[256] = {};
-    if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.Rows);
+    size.ws_col = 80;
+    if (openpty(&master_, &slave, name, nullptr, options.Rows > 0 ? &size : nullptr) != 0) {
         master_ = -1;
         return;
     }
@@ -31,33 +35,33 @@ CallerPty::CallerPty(CallerPtyOptions options) {
         close(slave);
 }
 
-CallerPty::~CallerPty() {
+PseudoTerminal::~PseudoTerminal() {
     HangUp();
     if (slave_ >= 0) close(slave_);
 }
 
-void CallerPty::HangUp() {
+void PseudoTerminal::HangUp() {
     if (master_ >= 0) close(master_);
     master_ = -1;
 }
 
-size_t CallerPty::WriteSome(std::string_view bytes) {
+size_t PseudoTerminal::WriteSome(std::string_view bytes) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
-std::string CallerPty::ReadSome() {
+std::string PseudoTerminal::ReadSome() {
     char buffer[4096];
     ssize_t n = read(master_, buffer, sizeof buffer);
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
-bool CallerPty::SlaveReadable(int timeoutMs) {
+bool PseudoTerminal::SlaveReadable(int timeoutMs) {
     pollfd ready{slave_, POLLIN, 0};
     return poll(&ready, 1, timeoutMs) == 1;
 }
 
-bool CallerPty::ReadUntil(const std::function<bool(const std::string&)>& done, int timeoutMs) {
+bool PseudoTerminal::ReadUntil(const std::function<bool(const std::string&)>& done, int timeoutMs) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (done(held_)) return true;
@@ -76,7 +80,7 @@ bool CallerPty::ReadUntil(const std::function<bool(const std::string&)>& done, i
     }
 }
 
-std::optional<std::string> CallerPty::ReadToMarker(std::string_view marker, int timeoutMs) {
+std::optional<std::string> PseudoTerminal::ReadToMarker(std::string_view marker, int timeoutMs) {
     if (!ReadUntil([&](const std::string& held) { return held.find(marker) != std::string::npos; }, timeoutMs))
         return std::nullopt;
     const auto end = held_.find(marker);
@@ -85,7 +89,7 @@ std::optional<std::string> CallerPty::ReadToMarker(std::string_view marker, int 
     return before;
 }
 
-std::string CallerPty::TakeHeld() {
+std::string PseudoTerminal::TakeHeld() {
     std::string held;
     held.swap(held_);
     return held;

@@ -1,6 +1,7 @@
-// The caller's side of a pseudo-terminal, for every test that stands in for
-// the caller's line: the test plays the caller on the master side, the door
-// opens the slave by its path. Both descriptors close with the object.
+// A pseudo-terminal whose master side a test plays, for every in-process test
+// that stands in for a terminal: the caller on the door's line (the door
+// opens the slave by its path), or the sysop's terminal the console draws on.
+// Both descriptors close with the object.
 #pragma once
 
 #include <functional>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-struct CallerPtyOptions {
+struct PtyOptions {
     // Keep the test's own descriptor of the slave open: to read the line's
     // settings, or to see typed bytes arrive. Without it, closing the master
     // leaves nobody but the door on the line.
@@ -17,14 +18,16 @@ struct CallerPtyOptions {
     bool RawSlave = false;
     // Reads and writes on the master never block.
     bool NonBlockingMaster = false;
+    // A window size of `Rows` rows by 80 columns (0: none set).
+    int Rows = 0;
 };
 
-class CallerPty {
+class PseudoTerminal {
 public:
-    explicit CallerPty(CallerPtyOptions options = {});
-    ~CallerPty();
-    CallerPty(const CallerPty&) = delete;
-    CallerPty& operator=(const CallerPty&) = delete;
+    explicit PseudoTerminal(PtyOptions options = {});
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     bool IsOpen() const { return master_ >= 0 && !slavePath_.empty(); }
     int Master() const { return master_; }
@@ -32,7 +35,7 @@ public:
     int Slave() const { return slave_; }
     const std::string& SlavePath() const { return slavePath_; }
 
-    // The caller's side closes: the carrier is gone.
+    // The master side closes: for the caller's line, the carrier is gone.
     void HangUp();
 
     // Writes what the master takes now; returns how much.
