@@ -271,6 +271,8 @@ const std::vector<WrapCase> WrapWithoutAWordToMoveCases = {
     {"h without 7", "\x1b[3h" + std::string(74, 'x') + " wordy", std::string(74, 'x') + " wordy", ""},
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << CaseName(c.Name); }
+
 class WindowTestWrapWithoutAWordToMove
     : public WindowTest, public ::testing::WithParamInterface<WrapCase> {};
 
@@ -282,7 +284,7 @@ TEST_P(WindowTestWrapWithoutAWordToMove, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowTestWrapWithoutAWordToMove, ::testing::ValuesIn(WrapWithoutAWordToMoveCases),
-                         [](const auto& info) { return CaseName(info.param.Name); });
+                         ::testing::PrintToStringParamName());
 
 struct TabCase {
     int FromColumn;

@@ -107,6 +107,8 @@ const LineRulesCase LineRulesCases[] = {
     {"MONO, NOVICE", {{6, "MONO"}, {19, "NOVICE"}}, 9600, 2, 8, 0, "N"},
 };
 
+void PrintTo(const LineRulesCase& c, std::ostream* os) { *os << CaseName(c.what); }
+
 class CallInfoLineRules
     : public CallInfo, public ::testing::WithParamInterface<LineRulesCase> {};
 
@@ -123,7 +125,7 @@ TEST_P(CallInfoLineRules, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CallInfoLineRules, ::testing::ValuesIn(LineRulesCases),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(CallInfo, WriteBackKeepsTheExtraLines) {
     Read(CallInfoLines());
@@ -195,6 +197,8 @@ const LineFiveAndTheNameCase LineFiveAndTheNameCases[] = {
     {"no last name", {{8, ""}}, 38400, 1, 8, "PAT"},
 };
 
+void PrintTo(const LineFiveAndTheNameCase& c, std::ostream* os) { *os << CaseName(c.what); }
+
 class DorInfoLineFiveAndTheName
     : public DorInfo, public ::testing::WithParamInterface<LineFiveAndTheNameCase> {};
 
@@ -219,7 +223,7 @@ TEST_P(DorInfoLineFiveAndTheName, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DorInfoLineFiveAndTheName, ::testing::ValuesIn(LineFiveAndTheNameCases),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(DorInfo, WriteBackKeepsTheExtraLine) {
     Read(DorInfoLines());

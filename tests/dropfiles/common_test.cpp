@@ -60,6 +60,10 @@ const FindsTheDropFileInAnyCaseCase FindsTheDropFileInAnyCaseCases[] = {
     {{}, "DOOR.SYS", ""},
 };
 
+void PrintTo(const FindsTheDropFileInAnyCaseCase& c, std::ostream* os) {
+    *os << CaseName(c.configured + " among " + FileList(c.files));
+}
+
 class DropFileCommonFindsTheDropFileInAnyCase
     : public DropFileCommon, public ::testing::WithParamInterface<FindsTheDropFileInAnyCaseCase> {};
 
@@ -70,10 +74,7 @@ TEST_P(DropFileCommonFindsTheDropFileInAnyCase, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DropFileCommonFindsTheDropFileInAnyCase, ::testing::ValuesIn(FindsTheDropFileInAnyCaseCases),
-                         [](const auto& info) {
-                             const FindsTheDropFileInAnyCaseCase& c = info.param;
-                             return CaseName(c.configured + " among " + FileList(c.files));
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(DropFileCommon, AFileFoundInAnotherCaseIsTheOneWrittenBack) {
     WriteFile(dir_ + "/DOOR.SYS", LocalDoorSys);

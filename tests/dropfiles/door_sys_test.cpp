@@ -116,6 +116,8 @@ const LineRulesCase LineRulesCases[] = {
     {"a name without a blank", {{10, "  SYSOP  "}}, 38400, 1, {-1, 0, -1, 0}, 1, "SYSOP", ""},
 };
 
+void PrintTo(const LineRulesCase& c, std::ostream* os) { *os << CaseName(c.what); }
+
 class DoorSysLineRules
     : public DoorSys, public ::testing::WithParamInterface<LineRulesCase> {};
 
@@ -138,7 +140,7 @@ TEST_P(DoorSysLineRules, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoorSysLineRules, ::testing::ValuesIn(LineRulesCases),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(DoorSys, LogoffMinuteStartedAt2300) {
     SetFakeClock(EpochMsOf(2026, 3, 10, 23, 0, 0));
@@ -193,6 +195,10 @@ const LineTwentyIsAlwaysWrittenCase LineTwentyIsAlwaysWrittenCases[] = {
     {1, "8", "GR"}, {2, "8", "GR"}, {0, "7", "7E"}, {0, "8", "NG"}, {0, "6", "NG"},
 };
 
+void PrintTo(const LineTwentyIsAlwaysWrittenCase& c, std::ostream* os) {
+    *os << CaseName(std::string("graphics ") + std::to_string(static_cast<int>(c.graphics)) + ", data bits " + c.dataBits);
+}
+
 class DoorSysLineTwentyIsAlwaysWritten
     : public DoorSys, public ::testing::WithParamInterface<LineTwentyIsAlwaysWrittenCase> {};
 
@@ -209,10 +215,7 @@ TEST_P(DoorSysLineTwentyIsAlwaysWritten, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoorSysLineTwentyIsAlwaysWritten, ::testing::ValuesIn(LineTwentyIsAlwaysWrittenCases),
-                         [](const auto& info) {
-                             const LineTwentyIsAlwaysWrittenCase& c = info.param;
-                             return CaseName(std::string("graphics ") + std::to_string(static_cast<int>(c.graphics)) + ", data bits " + c.dataBits);
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(DoorSys, LineEndsOfTheBbsAreReadAndTheExtraLinesKeptAsTheyWere) {
     UseCallerTerminal();
@@ -240,6 +243,10 @@ const BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase BadFilesEndTheProgra
      "line 2 (speed) holds a number too large for it: 9999999999"},
 };
 
+void PrintTo(const BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase& c, std::ostream* os) {
+    *os << CaseName(c.what);
+}
+
 class DoorSysBadFilesEndTheProgramWithOneLineAndStayAsTheyWere
     : public DoorSys, public ::testing::WithParamInterface<BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase> {};
 
@@ -252,6 +259,6 @@ TEST_P(DoorSysBadFilesEndTheProgramWithOneLineAndStayAsTheyWere, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoorSysBadFilesEndTheProgramWithOneLineAndStayAsTheyWere, ::testing::ValuesIn(BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCases),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

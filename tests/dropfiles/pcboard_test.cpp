@@ -171,6 +171,8 @@ const SpeedPortAndNameRulesCase SpeedPortAndNameRulesCases[] = {
      19200, 1, 1, 8, 0, -1, "JANE Q PUBLIC", "JANE", "Q PUBLIC"},
 };
 
+void PrintTo(const SpeedPortAndNameRulesCase& c, std::ostream* os) { *os << CaseName(c.what); }
+
 class PcboardSysSpeedPortAndNameRules
     : public PcboardSys, public ::testing::WithParamInterface<SpeedPortAndNameRulesCase> {};
 
@@ -193,7 +195,7 @@ TEST_P(PcboardSysSpeedPortAndNameRules, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PcboardSysSpeedPortAndNameRules, ::testing::ValuesIn(SpeedPortAndNameRulesCases),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(PcboardSys, WriteBackChangesOnlyItsFields) {
     UseCallerTerminal();
@@ -265,6 +267,8 @@ const RemoteCallerFillsTheSessionCase RemoteCallerFillsTheSessionCases[] = {
     {"local", "PCB121", [](Pcb12& f) { f.speed = "LOCA"; }, 1, 1, 1, 0, 0},
 };
 
+void PrintTo(const RemoteCallerFillsTheSessionCase& c, std::ostream* os) { *os << CaseName(c.what); }
+
 class PcboardSys12RemoteCallerFillsTheSession
     : public PcboardSys12, public ::testing::WithParamInterface<RemoteCallerFillsTheSessionCase> {};
 
@@ -294,7 +298,7 @@ TEST_P(PcboardSys12RemoteCallerFillsTheSession, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PcboardSys12RemoteCallerFillsTheSession, ::testing::ValuesIn(RemoteCallerFillsTheSessionCases),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(PcboardSys12, WriteBackFlagsAndSecondsLeft) {
     UseCallerTerminal();

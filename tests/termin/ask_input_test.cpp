@@ -54,6 +54,8 @@ const AnswerCase AnswersAndTheirEchoCases[] = {
     {"ESC from the sysop outside a chat is a key", "\r", "\x1b", 0, "\x1b", "\x1b\r\n"},
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << CaseName(c.name); }
+
 class AskInputTestAnswersAndTheirEcho
     : public AskInputTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -68,7 +70,7 @@ TEST_P(AskInputTestAnswersAndTheirEcho, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AskInputTestAnswersAndTheirEcho, ::testing::ValuesIn(AnswersAndTheirEchoCases),
-                         [](const auto& info) { return CaseName(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(AskInputTest, LocalKeyIsTakenFirstInAPass) {
     OpenCallerLine();

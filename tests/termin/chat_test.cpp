@@ -137,6 +137,8 @@ const CreditCase WholeChatMinutesAreCreditedCases[] = {
     {"three hours", 23, 0, 0, 3 * 3600000, 180},
 };
 
+void PrintTo(const CreditCase& c, std::ostream* os) { *os << CaseName(c.name); }
+
 class ChatTestWholeChatMinutesAreCredited
     : public ChatTest, public ::testing::WithParamInterface<CreditCase> {};
 
@@ -153,7 +155,7 @@ TEST_P(ChatTestWholeChatMinutesAreCredited, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChatTestWholeChatMinutesAreCredited, ::testing::ValuesIn(WholeChatMinutesAreCreditedCases),
-                         [](const auto& info) { return CaseName(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(ChatTest, StartOnAClockOfTheDayBeforeMidnight) {
     // A start given as seconds of the day, after the clock wrapped: 86340 is

@@ -46,6 +46,8 @@ const FlagCase FlagKeysToggleAndRedrawTheStatusLineCases[] = {
      "(B)", " 1"},
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << CaseName(c.name); }
+
 class SysopKeyTestFlagKeysToggleAndRedrawTheStatusLine
     : public SysopKeyTest, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -72,7 +74,7 @@ TEST_P(SysopKeyTestFlagKeysToggleAndRedrawTheStatusLine, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SysopKeyTestFlagKeysToggleAndRedrawTheStatusLine, ::testing::ValuesIn(FlagKeysToggleAndRedrawTheStatusLineCases),
-                         [](const auto& info) { return CaseName(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SysopKeyTest, CallerBytesNeverActAsSysopKeys) {
     // A NUL and a scan code, and the escape sequences an xterm sends for the

@@ -42,6 +42,8 @@ const WarningCase WarningsOnlyForObservedValuesAndOnceCases[] = {
     {"3 skipped", {5, 4, 2, 1}, {Five, One}},
 };
 
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << CaseName(c.name); }
+
 class TimeLimitTestWarningsOnlyForObservedValuesAndOnce
     : public TimeLimitTest, public ::testing::WithParamInterface<WarningCase> {};
 
@@ -56,7 +58,7 @@ TEST_P(TimeLimitTestWarningsOnlyForObservedValuesAndOnce, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeLimitTestWarningsOnlyForObservedValuesAndOnce, ::testing::ValuesIn(WarningsOnlyForObservedValuesAndOnceCases),
-                         [](const auto& info) { return CaseName(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(TimeLimitTest, TimeUpEndsTheSession) {
     OpenCallerLine();
@@ -103,6 +105,8 @@ const IdleCase IdleLimitCountsFromThePromptAcrossMidnightCases[] = {
     {"short limit", 12, 30, 15, 20},
 };
 
+void PrintTo(const IdleCase& c, std::ostream* os) { *os << CaseName(c.name); }
+
 class TimeLimitTestIdleLimitCountsFromThePromptAcrossMidnight
     : public TimeLimitTest, public ::testing::WithParamInterface<IdleCase> {};
 
@@ -117,7 +121,7 @@ TEST_P(TimeLimitTestIdleLimitCountsFromThePromptAcrossMidnight, Each) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeLimitTestIdleLimitCountsFromThePromptAcrossMidnight, ::testing::ValuesIn(IdleLimitCountsFromThePromptAcrossMidnightCases),
-                         [](const auto& info) { return CaseName(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(TimeLimitTest, IgnoredKeysAndBackspaceDoNotKeepTheCallerIn) {
     OpenCallerLine();
