@@ -13,7 +13,7 @@
 
 #include "console/window.h"
 #include "door/session.h"
-#include "harness/caller_pty.h"
+#include "harness/pseudo_terminal.h"
 #include "serial/com.h"
 #include "door/session_line.h"
 #include "serial/line.h"
@@ -63,7 +63,7 @@ protected:
         watchedDevice = 0;
     }
 
-    CallerPty pty{CallerPtyOptions{.KeepSlave = true}};
+    PseudoTerminal pty{PtyOptions{.KeepSlave = true}};
 };
 
 TEST_F(LineFrameTest, SevenDataBitsAreSevenEvenOneAndEightAreEightNoneOne) {
