@@ -65,11 +65,6 @@ void DefineWindows() {
     }
 }
 
-[[noreturn]] void EndWithLines(const std::vector<StartupLine>& lines, int status) {
-    for (const StartupLine& line : lines) PlainPrintLine(line.Text, line.Colour);
-    EndProgram(status);
-}
-
 void Dispatch() {
     if (const DropFileKind* kind = FindDropFileKind(DoorSession.DropFileType))
         kind->Read(DoorStart.IrqToken, DoorStart.AddressToken);
@@ -101,12 +96,12 @@ void DoorOpen(const std::string& commandTail) {
     OpenSysopTerminal(/*headless=*/CallerLine.Stdio);
 
     const std::vector<StartupLine> nameProblem = ConfigNameProblem(tail.ConfigName);
-    if (!nameProblem.empty()) EndWithLines(nameProblem, 0);
+    if (!nameProblem.empty()) EndStartupPlainly(nameProblem, 0);
 
     ConfigStart config;
     std::string problem;
     if (!ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config, problem))
-        EndWithLines({{problem, LightRed}}, 1);
+        EndStartupPlainly({{problem, LightRed}}, 1);
     DoorSession.DropFilePath = config.DropFilePath;
     DoorSession.BoardName = config.BoardName;
     DoorSession.SysopFirstName = config.SysopFirstName;
@@ -143,15 +138,13 @@ constexpr int Yellow = 14;
 // terminal, so it ends plainly instead of waiting for ever.
 std::string Ask(const std::string& question, int colour) {
     if (!SysopTerminalPresent()) {
-        PlainPrintLine("Local mode: no sysop's terminal to ask for a name on.", LightRed);
-        EndProgram(1);
+        EndStartupPlainly({{"Local mode: no sysop's terminal to ask for a name on.", LightRed}}, 1);
     }
     PlainPrint(question + "? ", colour);
     std::string answer;
     if (!PlainReadLine(answer)) {
-        PlainPrintLine("", colour);
-        PlainPrintLine("Local mode: the sysop's terminal gave no answer (its input ended).", LightRed);
-        EndProgram(1);
+        EndStartupPlainly({{"", colour}, {"Local mode: the sysop's terminal gave no answer (its input ended).", LightRed}},
+                          1);
     }
     return answer;
 }

@@ -12,14 +12,14 @@
 #include <cstring>
 
 #include "console/sysop.h"
-#include "platform/closing_lines.h"
-#include "platform/clock.h"
 #include "door/dooropen.h"
 #include "door/session.h"
 #include "door/session_line.h"
+#include "door/startup_messages.h"
 #include "door/status.h"
 #include "door/textfile.h"
-#include "platform/lifecycle.h"
+#include "platform/clock.h"
+#include "platform/closing_lines.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "serial/line.h"
@@ -100,11 +100,7 @@ void StartDropFileRead() {
     DoorSession.SysopName = DoorSession.SysopFirstName + " " + DoorSession.SysopLastName;
     std::string found = FindInAnyCase(DoorSession.DropFilePath);
     if (found.empty()) {
-        std::string line = "Could not find ( " + DoorSession.DropFilePath + " )!";
-        LocalColour(12, 0);
-        LocalPrint(line, 1);
-        AddClosingLine(line);
-        EndProgram(0);
+        EndStartupWithLine("Could not find ( " + DoorSession.DropFilePath + " )!", 0, 12);
     }
     DoorSession.DropFilePath = found;
 }
@@ -146,10 +142,7 @@ void ReportDropFileError(const DropFileError& error) {
     AddClosingLine(error.Message);
 }
 
-void EndWithDropFileError(const DropFileError& error) {
-    ReportDropFileError(error);
-    EndProgram(1);
-}
+void EndWithDropFileError(const DropFileError& error) { EndStartupWithLine(error.Message, 1, 12); }
 
 void ReplaceDropFile(const std::string& path, const std::string& contents) {
     // A drop file reached through a link is replaced where it really lies,

@@ -6,16 +6,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "console/sysop.h"
-#include "platform/closing_lines.h"
-#include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/session.h"
+#include "door/startup_messages.h"
+#include "platform/clock.h"
+#include "platform/wait.h"
 #include "serial/com.h"
-#include "platform/lifecycle.h"
 #include "serial/line.h"
 #include "serial/port_table.h"
-#include "platform/wait.h"
 #include "term/output.h"
 
 namespace {
@@ -52,12 +50,6 @@ std::string_view From(const std::string& text, size_t n) {
     return text.size() >= n ? std::string_view(text).substr(n - 1) : std::string_view();
 }
 
-[[noreturn]] void OpeningFails(const std::string& message) {
-    LocalPrint(message, 1);
-    AddClosingLine(message);
-    EndProgram(0);
-}
-
 }  // namespace
 
 int SpeedCodeOf(int32_t baudRate) {
@@ -79,7 +71,7 @@ void CommOpen(const std::string& irqText, const std::string& addressText) {
     int16_t status = 0;
     if (irq != 0 && address != 0) {
         ComSetPort(port, static_cast<unsigned>(address), static_cast<int>(irq), status);
-        if (status != 0) OpeningFails("Not able to set new IRQ and Address");
+        if (status != 0) EndStartupWithLine("Not able to set new IRQ and Address", 0, KeepCurrentColour);
     }
 
     int speedCode = SpeedCodeOf(DoorSession.BaudRate);
@@ -99,8 +91,7 @@ void CommOpen(const std::string& irqText, const std::string& addressText) {
     }
     ComOpen(port, speedCode, parity, stopBits, dataBits, status);
     if (status != 0) {
-        LocalColour(12, 0);
-        OpeningFails("Error " + std::to_string(status) + " opening comm port");
+        EndStartupWithLine("Error " + std::to_string(status) + " opening comm port", 0, 12);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "door/startup_messages.h"
 
+#include "console/sysop.h"
 #include "door/command_tail.h"
 #include "door/dooropen.h"
 #include "door/text_helpers.h"
 #include "door/textfile.h"
+#include "platform/closing_lines.h"
+#include "platform/lifecycle.h"
+#include "term/output.h"
 
 namespace {
 
@@ -31,4 +35,16 @@ std::vector<StartupLine> ConfigNameProblem(const std::string& name) {
         if (exists == 0) lines.push_back({"Configuration file ( " + name + " ) not found!", LightRed});
     }
     return lines;
+}
+
+void EndStartupPlainly(const std::vector<StartupLine>& lines, int status) {
+    for (const StartupLine& line : lines) PlainPrintLine(line.Text, line.Colour);
+    EndProgram(status);
+}
+
+void EndStartupWithLine(const std::string& line, int status, int colour) {
+    if (colour != KeepCurrentColour) LocalColour(colour, 0);
+    LocalPrint(line, 1);
+    AddClosingLine(line);
+    EndProgram(status);
 }
