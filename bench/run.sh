@@ -1,0 +1,28 @@
+#!/bin/sh
+# Builds lfall and the benchmarks in Release (build-release/) and runs every
+# benchmark that drives the built program against its baseline, then
+# prints the machine and one table of the figures.
+#   sh bench/run.sh            all of them (a few minutes)
+#   sh bench/run.sh exec echo  only those named (exec syscalls paint echo idle)
+set -e
+cd "$(dirname "$0")/.."
+sh dev/deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DLFALL_TESTS=OFF >/dev/null
+cmake --build build-release -j "$jobs" >/dev/null
+names=${*:-exec syscalls paint echo idle}
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for name in $names; do
+  echo "== bench_$name"
+  ./build-release/bench/bench_"$name" | tee -a "$rows" | grep -v '^ROW'
+done
+echo
+echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+  "load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after; $(uname -sr)"
+echo
+echo "| figure | baseline | lfall | ratio | goal |"
+echo "|---|---|---|---|---|"
+grep '^ROW' "$rows" | cut -f2- | sed 's/\t/ | /g; s/^/| /; s/$/ |/'
