@@ -97,7 +97,12 @@ inline double Quantile(std::vector<double> values, double q) {
     size_t at = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
     return values[std::min(at, values.size() - 1)];
 }
-inline double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
+inline double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
 
 // "12.3x", or "-" when the baseline figure is zero.
 inline std::string Ratio(double lfall, double baseline) {
