@@ -3,7 +3,7 @@
 // user + system CPU of the process from exec to exit (wait4), against the
 // baseline program writing the same bytes (those lfall sent in the latest
 // run) in one write() per step. Repetitions alternate between the two;
-// medians. Also the peak resident memory of lfall over the whole session.
+// medians. Also the peak resident memory of each over the whole session.
 //
 //   bench_paint [repetitions]
 #include "door_bench.h"
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (repetitions < 1) Die("usage: bench_paint [repetitions]");
     DoorDir dir;
     std::vector<Step> steps;  // lfall's latest session
-    std::vector<double> lfallCpu, baselineCpu, peak, bytes, wall;
+    std::vector<double> lfallCpu, baselineCpu, peak, baselinePeak, bytes, wall;
     std::printf("paint CPU of a whole scripted session: %d repetition(s) each, in turn\n", repetitions);
     for (int rep = 0; rep < repetitions; ++rep) {
         for (int turn = 0; turn < 2; ++turn) {
@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
                 if (!s.WaitExit(20, &use)) Die("lfall did not end");
                 double took = Now() - s.StartTime();
                 lfallCpu.push_back(CpuSeconds(use));
-                peak.push_back(static_cast<double>(hwm) / 1024.0);
+                // The peak over the whole run: what the kernel kept at the
+                // end (ru_maxrss, kB), or VmHWM at the last prompt.
+                peak.push_back(static_cast<double>(std::max<long long>(hwm, use.ru_maxrss)) / 1024.0);
                 bytes.push_back(static_cast<double>(TotalOutput(steps)));
                 wall.push_back(took);
                 std::printf("  lfall    rep %d: %zu bytes in %zu steps, CPU %.2f ms (user %.2f, sys %.2f), "
@@ -51,8 +53,10 @@ int main(int argc, char** argv) {
                 if (!ReplayRound(s, steps, error, 20) || !s.WaitLineEnd(10)) Die("baseline: " + error);
                 if (!s.WaitExit(10, &use)) Die("the baseline did not end");
                 baselineCpu.push_back(CpuSeconds(use));
-                std::printf("  baseline rep %d: %zu bytes in %zu writes, CPU %.2f ms\n", rep + 1, TotalOutput(steps),
-                            steps.size(), CpuSeconds(use) * 1e3);
+                baselinePeak.push_back(static_cast<double>(use.ru_maxrss) / 1024.0);
+                std::printf("  baseline rep %d: %zu bytes in %zu writes, CPU %.2f ms, peak RSS %.2f MB\n", rep + 1,
+                            TotalOutput(steps), steps.size(), CpuSeconds(use) * 1e3,
+                            static_cast<double>(use.ru_maxrss) / 1024.0);
             }
             std::fflush(stdout);
         }
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
     double l = Median(lfallCpu), b = Median(baselineCpu);
     Row("CPU to paint a whole round (" + Format("%.0f", Median(bytes)) + " bytes)", Format("%.2f ms", b * 1e3),
         Format("%.2f ms", l * 1e3), Ratio(l, b), "<= 2x");
-    Row("peak resident memory (VmHWM), one whole session", "-", Format("%.2f MB", Median(peak)), "-", "<= 2 MB");
+    double lp = Median(peak), bp = Median(baselinePeak);
+    Row("peak resident memory, one whole session", Format("%.2f MB", bp), Format("%.2f MB", lp), Ratio(lp, bp),
+        "<= 2 MB");
     return 0;
 }

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     double lr = Median(lfall.RoundWrites), br = Median(baseline.RoundWrites);
     Row("write calls for the rest of the round (" + whole(Median(lfall.RoundBytes)) + " bytes, " +
             std::to_string(steps.size() - 1) + " steps)",
-        whole(br), whole(lr), Ratio(lr, br), "<= 16 for the issue's round");
+        whole(br), whole(lr), Ratio(lr, br), "<= 2 a step (the issue: <= 16 for 8)");
     double le = Median(lfall.TitleEmpty), be = Median(baseline.TitleEmpty);
     Row("empty reads (EAGAIN) for the title screen", whole(be), whole(le), Ratio(le, be), "0");
     double lre = Median(lfall.RoundEmpty), bre = Median(baseline.RoundEmpty);
