@@ -626,12 +626,26 @@ inline long long CpuTicks(pid_t pid) {
     return utime + stime;
 }
 
-// Time on the CPU in nanoseconds, from the scheduler (finer than ticks).
+// The process's threads, as /proc/<pid>/task/<tid> directories.
+inline std::vector<std::string> TaskDirs(pid_t pid) {
+    std::vector<std::string> dirs;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+        dirs.push_back(entry.path().string());
+    return dirs;
+}
+
+// Time on the CPU in nanoseconds, from the scheduler (finer than ticks),
+// all threads.
 inline long long CpuNs(pid_t pid) {
-    std::istringstream in(ReadText("/proc/" + std::to_string(pid) + "/schedstat"));
-    long long ns = 0;
-    in >> ns;
-    return ns;
+    long long total = 0;
+    for (const std::string& task : TaskDirs(pid)) {
+        std::istringstream in(ReadText(task + "/schedstat"));
+        long long ns = 0;
+        in >> ns;
+        total += ns;
+    }
+    return total;
 }
 
 // A number field of a /proc file in "Name:  value" lines (kB for memory).
@@ -645,6 +659,12 @@ inline long long ProcField(const std::string& path, const std::string& name) {
 }
 inline long long StatusField(pid_t pid, const std::string& name) {
     return ProcField("/proc/" + std::to_string(pid) + "/status", name);
+}
+// Voluntary context switches (the thread slept and was woken), all threads.
+inline long long Wakeups(pid_t pid) {
+    long long total = 0;
+    for (const std::string& task : TaskDirs(pid)) total += ProcField(task + "/status", "voluntary_ctxt_switches");
+    return total;
 }
 inline long long PssKb(pid_t pid) { return ProcField("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss"); }
 

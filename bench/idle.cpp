@@ -5,8 +5,8 @@
 //    many) waits at once through the same window, a minute by default so
 //    that anything the door does once a minute is seen once: CPU (utime +
 //    stime from /proc/<pid>/stat; the scheduler's nanoseconds from
-//    /proc/<pid>/schedstat beside it), wake-ups (voluntary context
-//    switches from /proc/<pid>/status).
+//    /proc/<pid>/task/*/schedstat beside it), wake-ups (voluntary context
+//    switches from /proc/<pid>/task/*/status, every thread).
 //  - Memory: each group alone, lfall and baseline in turn: PSS from
 //    /proc/<pid>/smaps_rollup summed over the group, peak resident memory
 //    (VmHWM) of one session.
@@ -23,14 +23,15 @@ struct Group {
     bool Lfall;
     int Count;
     Sessions Running;
-    long long Ticks = 0, Ns = 0, Wakes = 0, Stray = 0;
+    long long Ticks = 0, Ns = 0, Wakes = 0, Stray = 0, Threads = 0;
 };
 
 void Sample(Group& g, int sign) {
     for (auto& s : g.Running) {
         g.Ticks += sign * CpuTicks(s->Pid());
         g.Ns += sign * CpuNs(s->Pid());
-        g.Wakes += sign * StatusField(s->Pid(), "voluntary_ctxt_switches");
+        g.Wakes += sign * Wakeups(s->Pid());
+        if (sign > 0) g.Threads = std::max(g.Threads, StatusField(s->Pid(), "Threads"));
     }
 }
 
@@ -76,8 +77,9 @@ bool CpuAndWakes(std::vector<Group>& groups, const DoorDir& dir, double window) 
         Group& l = groups[k];
         Group& b = groups[k + 1];
         for (Group* g : {&l, &b})
-            std::printf("  %-8s x%-3d CPU %lld ticks (%.4f s from the scheduler), %lld wake-ups, %lld bytes of output\n",
-                        g->Name, g->Count, g->Ticks, static_cast<double>(g->Ns) / 1e9, g->Wakes, g->Stray);
+            std::printf("  %-8s x%-3d CPU %lld ticks (%.4f s from the scheduler), %lld wake-ups, %lld bytes of output, "
+                        "%lld thread(s) a process\n",
+                        g->Name, g->Count, g->Ticks, static_cast<double>(g->Ns) / 1e9, g->Wakes, g->Stray, g->Threads);
         std::string who = l.Count == 1 ? "1 idle session" : std::to_string(l.Count) + " idle sessions";
         double lc = 100.0 * static_cast<double>(l.Ticks) / tick / elapsed;
         double bc = 100.0 * static_cast<double>(b.Ticks) / tick / elapsed;
