@@ -35,6 +35,9 @@ void WaitForRoom(int length) {
         ComQueued(port, queued, sent, status);
         return status != 0 || queued + length < QueueRoom;
     };
+    // The usual case takes no wait and no extra look at the carrier (the
+    // write has just looked).
+    if (room()) return;
     WaitUntil(-1, room, CarrierWatch::Watch, ServiceIntervalMs);
 }
 
