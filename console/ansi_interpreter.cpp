@@ -1,8 +1,7 @@
-// The window's ANSI interpreter: a three-state machine (normal, after ESC,
-// reading parameters) that acts on the window record and the text screen
-// and does no I/O.
+// The window's ANSI interpreter.
+#include "console/ansi_interpreter.h"
+
 #include "console/colour_order.h"
-#include "console/window_record.h"
 
 #include <algorithm>
 #include <iterator>

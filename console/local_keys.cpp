@@ -1,11 +1,11 @@
 // Local keys: read from the sysop's terminal through ncurses without
 // waiting and decoded into what the door's key handling expects: one
 // character, or NUL followed by the key's scan code for the sysop's
-// function keys. Everything ncurses holds is drained into the queue on
+// function state.Keys. Everything ncurses holds is drained into the queue on
 // each read, so no key sits in ncurses' buffer while the wait sleeps.
-#include "console/sysop.h"
+#include "console/local_keys.h"
 
-#include "console/sysop_state.h"
+#include "console/sysop.h"
 
 #include <ncursesw/curses.h>
 
@@ -15,15 +15,17 @@
 namespace {
 constexpr int Escape = 27;
 
-// Scan codes of the sysop's keys.
+// Scan codes of the sysop's state.Keys.
 constexpr char ScanF3 = 61, ScanF4 = 62, ScanF5 = 63, ScanF7 = 65, ScanF8 = 66, ScanF10 = 68;
 constexpr char ScanAltX = 45, ScanAltN = 49;
 
-// Decoded keys, each a string of one character or NUL + scan code.
-std::deque<std::string> keys;
+struct LocalKeysState {
+    // Decoded keys, each a string of one character or NUL + scan code.
+    std::deque<std::string> Keys;
+} state;
 
-void QueueScan(char scan) { keys.push_back(std::string(1, '\0') + scan); }
-void QueueChar(char c) { keys.push_back(std::string(1, c)); }
+void QueueScan(char scan) { state.Keys.push_back(std::string(1, '\0') + scan); }
+void QueueChar(char c) { state.Keys.push_back(std::string(1, c)); }
 
 // ESC followed by a key: Alt-X and Alt-N as xterm sends them with the meta
 // key sending ESC; anything else is ESC and then that key.
@@ -88,23 +90,23 @@ void DrainTerminalKeys() {
     }
 }
 
-void ForgetLocalKeys() { keys.clear(); }
+void ForgetLocalKeys() { state.Keys.clear(); }
 
 std::string LocalKey() {
-    if (keys.empty()) DrainTerminalKeys();
-    if (keys.empty()) return "";
-    std::string key = std::move(keys.front());
-    keys.pop_front();
+    if (state.Keys.empty()) DrainTerminalKeys();
+    if (state.Keys.empty()) return "";
+    std::string key = std::move(state.Keys.front());
+    state.Keys.pop_front();
     return key;
 }
 
 // Only the queue: bytes not yet read wake the wait through the terminal's
 // descriptor, and a read leaves nothing behind in ncurses.
-bool LocalKeyPending() { return !keys.empty(); }
+bool LocalKeyPending() { return !state.Keys.empty(); }
 
 bool LocalKeysWaiting() {
     DrainTerminalKeys();
-    return !keys.empty();
+    return !state.Keys.empty();
 }
 
 void QueueLocalKeys(std::string_view text) {

@@ -1,10 +1,11 @@
 // The plain console: start-up messages and the local log-in, written to the
 // sysop's terminal in its own modes before the screen mirror takes it over.
 // Headless, the messages go to standard error and there is nothing to read.
+#include "console/plain_console.h"
+
 #include "console/sysop.h"
 
 #include "console/colour_order.h"
-#include "console/sysop_state.h"
 #include "platform/lifecycle.h"
 #include "platform/write_all.h"
 

@@ -1,12 +1,15 @@
 #include "console/screen.h"
 
+#include "console/local_keys.h"
+#include "console/window.h"
+
 uint8_t TextScreen[ScreenBytes];
 uint64_t ScreenGeneration = 0;
 int ScreenCursorRow = 1;
 int ScreenCursorColumn = 1;
 
 namespace {
-// The screen starts as the PC's does after a mode set: blanks in light grey.
+// The screen starts blank in light grey.
 struct BlankAtStart {
     BlankAtStart() { ClearTextScreen(); }
 } blankAtStart;
@@ -32,4 +35,11 @@ void SetScreenCursor(int row, int column) {
     ScreenCursorRow = row;
     ScreenCursorColumn = column;
     ++ScreenGeneration;
+}
+
+void ResetConsoleState() {
+    // Keys the terminal holds are read and dropped with the queued ones.
+    while (!LocalKey().empty()) {
+    }
+    ResetWindows();
 }

@@ -30,8 +30,8 @@ std::string ScreenRowText(int row);
 // Every cell a blank in attribute 7 (the screen at program start).
 void ClearTextScreen();
 
-// The screen's cursor (the PC's hardware cursor): where the window that
-// moved it last left its cursor. Row and column count from 1.
+// The screen's cursor: where the window that moved it last left its
+// cursor. Row and column count from 1.
 extern int ScreenCursorRow;
 extern int ScreenCursorColumn;
 void SetScreenCursor(int row, int column);
@@ -39,3 +39,8 @@ void SetScreenCursor(int row, int column);
 // Goes up by one whenever a cell or the cursor changes, so the mirror knows
 // when there is something to draw.
 extern uint64_t ScreenGeneration;
+
+// The console as at program start, for tests run one after another in one
+// process: both windows undefined, the screen blank with its cursor at the
+// top left, no local key queued. The sysop's terminal stays as it is.
+void ResetConsoleState();

@@ -6,11 +6,12 @@
 // terminal's locale is UTF-8, else as ASCII look-alikes; the attribute is
 // one of 64 colour pairs (foreground x background), bold for the bright
 // foregrounds and blink for bit 7. The screen's cursor is the terminal's.
+#include "console/screen_mirror.h"
+
 #include "console/sysop.h"
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "console/sysop_state.h"
 #include "platform/closing_lines.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"

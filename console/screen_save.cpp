@@ -1,7 +1,7 @@
 // SaveScreen / RestoreScreen: the text screen to GW40.BSV and back, around
 // the sysop's shell. The file is a memory image with a 7-byte header:
 // 0xFD, segment (little-endian), offset, length, then the bytes.
-#include "console/window.h"
+#include "console/screen_save.h"
 
 #include "console/screen.h"
 #include "console/window_record.h"

@@ -1,8 +1,8 @@
 // The sysop's shell: $SHELL (else /bin/sh) on the sysop's terminal, in the
 // terminal's foreground, with the mirror suspended while it runs.
-#include "console/sysop.h"
+#include "console/sysop_shell.h"
 
-#include "console/sysop_state.h"
+#include "console/sysop.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,28 +1,35 @@
-// Opening the sysop's terminal: the controlling terminal, its modes saved
-// so that they come back however the program ends, its keyboard and screen
-// mirror wired into the door's one wait.
-#include "console/sysop.h"
+// Opening the sysop's terminal and the console bell.
+#include "console/sysop_terminal.h"
 
-#include "console/sysop_state.h"
+#include "console/local_keys.h"
+#include "console/screen_mirror.h"
 #include "platform/unique_fd.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
 
 #include <fcntl.h>
+#include <ncursesw/curses.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
-UniqueFd terminal;
-termios settings{};
-bool stopRegistered = false;
+constexpr int PauseBetweenBellsMs = 120;
+
+struct SysopTerminalState {
+    UniqueFd Terminal;
+    termios Settings{};
+    bool StopRegistered = false;
+} state;
 }  // namespace
 
-int SysopTerminalFd() { return terminal.Get(); }
-const termios& SysopTerminalSettings() { return settings; }
+int SysopTerminalFd() { return state.Terminal.Get(); }
+const termios& SysopTerminalSettings() { return state.Settings; }
 
 void StopScreenMirrorAtEnd() {
-    if (stopRegistered) return;
-    stopRegistered = true;
+    if (state.StopRegistered) return;
+    state.StopRegistered = true;
     RegisterCleanup(StopScreenMirror);
 }
 
@@ -35,33 +42,47 @@ bool OpenSysopTerminal(bool headless) {
 
 bool OpenSysopTerminalPath(const std::string& path) {
     StopScreenMirrorAtEnd();
-    if (terminal.Valid()) CloseSysopTerminal();
+    if (state.Terminal.Valid()) CloseSysopTerminal();
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!fd.Valid() || !::isatty(fd.Get())) return false;
     termios found{};
     if (::tcgetattr(fd.Get(), &found) != 0) return false;
-    settings = found;
-    terminal = std::move(fd);
-    RegisterTerminalRestore(terminal.Get(), settings);
+    state.Settings = found;
+    state.Terminal = std::move(fd);
+    RegisterTerminalRestore(state.Terminal.Get(), state.Settings);
     SetBeforeSleepHook(RefreshScreenMirror);
     return true;
 }
 
-bool SysopTerminalPresent() { return terminal.Valid(); }
+bool SysopTerminalPresent() { return state.Terminal.Valid(); }
 
 void CloseSysopTerminal() {
-    if (!terminal.Valid()) return;
+    if (!state.Terminal.Valid()) return;
     StopScreenMirror();
     ForgetLocalKeys();
     SetLocalKeyboard(-1, nullptr);
     SetBeforeSleepHook(nullptr);
-    ::tcsetattr(terminal.Get(), TCSANOW, &settings);
-    ForgetTerminalRestore(terminal.Get());
-    terminal.Reset();
+    ::tcsetattr(state.Terminal.Get(), TCSANOW, &state.Settings);
+    ForgetTerminalRestore(state.Terminal.Get());
+    state.Terminal.Reset();
 }
 
 const char* TerminalLineEnd(int fd) {
     termios now{};
     if (::tcgetattr(fd, &now) == 0 && (now.c_oflag & OPOST) && (now.c_oflag & ONLCR)) return "\n";
     return "\r\n";
+}
+
+void ConsoleBell(int times) {
+    const int fd = SysopTerminalFd();
+    if (fd < 0) return;
+    for (int i = 0; i < times; ++i) {
+        if (i > 0) ::poll(nullptr, 0, PauseBetweenBellsMs);
+        if (ScreenMirrorActive()) {
+            beep();
+        } else {
+            while (::write(fd, "\a", 1) < 0 && errno == EINTR) {
+            }
+        }
+    }
 }

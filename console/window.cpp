@@ -1,10 +1,15 @@
-// The window records and the window operations other than writing.
+// The two windows: their records, the cell work on the text screen, the
+// writer (control characters, the move to the next row, word wrap) and the
+// window operations.
 #include "console/window.h"
 
+#include "console/ansi_interpreter.h"
+#include "console/sysop_terminal.h"
 #include "console/screen.h"
 #include "console/window_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 WindowRecord Windows[2];
@@ -108,4 +113,178 @@ void ResetWindows() {
     WindowVideoSegment = 0;
     ClearTextScreen();
     SetScreenCursor(1, 1);
+}
+
+// Cell-level work on the text screen: storing a character, blanking,
+// clearing and scrolling a window's rectangle.
+
+namespace {
+uint8_t* CellAt(int row, int column) {
+    return &TextScreen[(row * ScreenColumns + column) * 2];
+}
+}  // namespace
+
+void StoreCell(const WindowRecord& w, uint8_t character) {
+    uint8_t* cell = CellAt(w.CursorRow, w.CursorColumn);
+    cell[0] = character;
+    cell[1] = w.Attribute;
+    ++ScreenGeneration;
+}
+
+void BlankCells(int row, int fromColumn, int toColumn, uint8_t attribute) {
+    for (int column = fromColumn; column <= toColumn; ++column) {
+        uint8_t* cell = CellAt(row, column);
+        cell[0] = ' ';
+        cell[1] = attribute;
+    }
+    ++ScreenGeneration;
+}
+
+void ClearWindowArea(WindowRecord& w) {
+    for (int row = w.Top; row <= w.Bottom; ++row) BlankCells(row, w.Left, w.Right, w.Attribute);
+    w.CursorRow = w.Top;
+    w.CursorColumn = w.Left;
+}
+
+void ScrollWindowUp(const WindowRecord& w) {
+    const size_t width = static_cast<size_t>(w.Right - w.Left + 1) * 2;
+    for (int row = w.Top; row < w.Bottom; ++row)
+        std::memmove(CellAt(row, w.Left), CellAt(row + 1, w.Left), width);
+    BlankCells(w.Bottom, w.Left, w.Right, w.Attribute);
+}
+
+void WindowLineFeed(WindowRecord& w) {
+    if (w.CursorRow >= w.Bottom)
+        ScrollWindowUp(w);
+    else
+        ++w.CursorRow;
+}
+
+void FollowCursor(const WindowRecord& w) {
+    SetScreenCursor(w.CursorRow + 1, w.CursorColumn + 1);
+}
+
+// WinWrite: the control characters, the writers, the move to the next row
+// at the right column and word wrap.
+
+namespace {
+constexpr uint8_t CR = 13, BEL = 7, BS = 8, LF = 10, FF = 12, TAB = 9;
+
+void NextRow(WindowRecord& w) {
+    w.CursorColumn = w.Left;
+    WindowLineFeed(w);
+}
+
+// A non-blank byte has just been stored in the right column with word wrap
+// on: the word it ends moves to the start of the next row, when a blank
+// before it on the row shows where the word starts.
+void WrapWord(WindowRecord& w) {
+    const int row = w.CursorRow;
+    int blank = -1;
+    for (int column = w.Right - 1; column >= w.Left; --column) {
+        if (ScreenChar(row + 1, column + 1) == ' ') {
+            blank = column;
+            break;
+        }
+    }
+    if (blank < 0) {
+        NextRow(w);
+        return;
+    }
+    uint8_t word[2 * ScreenColumns];
+    const int length = w.Right - blank;
+    for (int i = 0; i < length; ++i) {
+        word[2 * i] = ScreenChar(row + 1, blank + 2 + i);
+        word[2 * i + 1] = ScreenAttr(row + 1, blank + 2 + i);
+    }
+    BlankCells(row, blank + 1, w.Right, w.Attribute);
+    NextRow(w);
+    for (int i = 0; i < length; ++i) {
+        uint8_t* cell = &TextScreen[(w.CursorRow * ScreenColumns + w.Left + i) * 2];
+        cell[0] = word[2 * i];
+        cell[1] = word[2 * i + 1];
+    }
+    ++ScreenGeneration;
+    w.CursorColumn = static_cast<uint8_t>(w.Left + length);
+}
+
+void Store(WindowRecord& w, uint8_t byte) {
+    StoreCell(w, byte);
+    if (w.CursorColumn < w.Right) {
+        ++w.CursorColumn;
+        return;
+    }
+    if (!w.WordWrap || byte == ' ')
+        NextRow(w);
+    else
+        WrapWord(w);
+}
+
+// To the next tab stop (screen columns 1, 9, 17, ... for a tab width of
+// 8); past the right column, to the start of the next row.
+void Tab(WindowRecord& w) {
+    const int width = w.TabWidth ? w.TabWidth : 8;
+    const int stop = (w.CursorColumn / width + 1) * width;
+    if (stop > w.Right)
+        NextRow(w);
+    else
+        w.CursorColumn = static_cast<uint8_t>(stop);
+}
+}  // namespace
+
+void WinWrite(int window, std::string_view text, int16_t& status) {
+    WindowRecord* w = WindowOf(window, status);
+    if (!w) return;
+    status = 0;
+    if (text.empty()) return;
+    if (!WindowDefined(*w)) {
+        status = NotDefined;
+        return;
+    }
+    for (char c : text) {
+        const uint8_t byte = static_cast<uint8_t>(c);
+        switch (byte) {
+        case CR:
+            w->CursorColumn = w->Left;
+            break;
+        case BEL:
+            ConsoleBell(2);
+            break;
+        case BS:
+            if (w->CursorColumn > w->Left) --w->CursorColumn;
+            break;
+        case LF:
+            WindowLineFeed(*w);
+            break;
+        case FF:
+            ClearWindowArea(*w);
+            break;
+        case TAB:
+            Tab(*w);
+            break;
+        default:
+            if (w->Writer == WindowWriter::Plain || AnsiInterpret(*w, byte)) Store(*w, byte);
+            break;
+        }
+    }
+    FollowCursor(*w);
+}
+
+// A foreground of 16 to 31 is the blinking form: the blink bit is bit 7,
+// which is bit 3 of the background nibble.
+uint8_t ColorAttribute(int foreground, int background) {
+    if (foreground > 15) {
+        foreground -= 16;
+        background += 8;
+    }
+    return static_cast<uint8_t>(foreground + 16 * background);
+}
+
+// No DESQview ever answers: version 0 and no buffer.
+int DesqviewVersion() { return 0; }
+
+void DesqviewBuffer(uint16_t& segment, int& value1, int& value2) {
+    segment = 0;
+    value1 = 0;
+    value2 = 0;
 }

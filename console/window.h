@@ -24,13 +24,7 @@ void WinSetColor(int window, uint8_t attribute, int16_t& status);
 // Foreground 0-31 (16-31: blinking form of foreground - 16), background 0-7.
 uint8_t ColorAttribute(int foreground, int background);
 
-// Saves the text screen to GW40.BSV in the current directory (header 0xFD,
-// segment, offset 0, length 4000, then the 4000 bytes) and loads it back,
-// deleting the file. Failures throw std::system_error.
-void SaveScreen();
-void RestoreScreen();
-
-// The DESQview multitasker is never present on Linux.
+// The DESQview multitasker: never present (version 0, no buffer).
 int DesqviewVersion();
 void DesqviewBuffer(uint16_t& segment, int& value1, int& value2);
 

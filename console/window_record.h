@@ -58,7 +58,3 @@ void ClearWindowArea(WindowRecord& w);   // blanks, cursor to the top-left
 void ScrollWindowUp(const WindowRecord& w);
 void WindowLineFeed(WindowRecord& w);    // down a row, scrolling on the bottom row
 void FollowCursor(const WindowRecord& w); // the screen's cursor to the window's
-
-// Runs one byte through the window's ANSI interpreter; true when the byte
-// is to be stored as a character.
-bool AnsiInterpret(WindowRecord& w, uint8_t byte);

@@ -14,13 +14,9 @@
 #include "term/output.h"
 
 void ResetDoorLibrary() {
-    ComResetDriver();
-    CallerLine = CallerLineChoice{};
+    ResetSerialState();
     ResetPlatformState();
-    while (!LocalKey().empty()) {
-    }
-    ResetWindows();
-    ClearTextScreen();
+    ResetConsoleState();
     ResetDoorSession();
     ResetDoorStart();
     ResetDoorClose();

@@ -6,6 +6,7 @@
 
 #include "serial/channel.h"
 #include "serial/device.h"
+#include "serial/line.h"
 #include "platform/lifecycle.h"
 #include "serial/port_table.h"
 #include "serial/service.h"
@@ -14,9 +15,11 @@ Channel Channels[ChannelCount];
 
 namespace {
 
-// The channel each port was given, -1 for none.
-int PortChannel[PortCount + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-bool ShutdownRegistered = false;
+struct DriverState {
+    // The channel each port was given, -1 for none.
+    int PortChannel[PortCount + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bool ShutdownRegistered = false;
+} state;
 
 bool ValidPort(int port) { return port >= 1 && port <= PortCount; }
 
@@ -42,7 +45,7 @@ void ComShutdown() {
         if (channel.Open) DeviceClose(channel.Device);
         ResetChannel(channel);
     }
-    std::fill(std::begin(PortChannel), std::end(PortChannel), -1);
+    std::fill(std::begin(state.PortChannel), std::end(state.PortChannel), -1);
 }
 
 // The open channel of a port after the lookup, or nullptr with -7.
@@ -60,14 +63,14 @@ Channel* OpenChannel(int port, int16_t& status) {
 }  // namespace
 
 Channel* ChannelOfPort(int port) {
-    if (!ValidPort(port) || PortChannel[port] < 0) return nullptr;
-    return &Channels[PortChannel[port]];
+    if (!ValidPort(port) || state.PortChannel[port] < 0) return nullptr;
+    return &Channels[state.PortChannel[port]];
 }
 
 Channel* LookupChannel(int port, int16_t& status) {
-    if (!ShutdownRegistered) {
+    if (!state.ShutdownRegistered) {
         RegisterCleanup(ComShutdown);
-        ShutdownRegistered = true;
+        state.ShutdownRegistered = true;
     }
     if (!ValidPort(port)) {
         status = -1;
@@ -93,13 +96,13 @@ Channel* LookupChannel(int port, int16_t& status) {
     ResetChannel(channel);
     channel.InUse = true;
     channel.Port = port;
-    PortChannel[port] = free;
+    state.PortChannel[port] = free;
     status = 0;
     return &channel;
 }
 
 void ReleaseChannel(Channel& channel) {
-    if (ValidPort(channel.Port)) PortChannel[channel.Port] = -1;
+    if (ValidPort(channel.Port)) state.PortChannel[channel.Port] = -1;
     ResetChannel(channel);
 }
 
@@ -240,4 +243,9 @@ void ComResetDriver() {
 
 void ComDropTransmit(int port) {
     if (Channel* channel = ChannelOfPort(port)) channel->Tx.Clear();
+}
+
+void ResetSerialState() {
+    ComResetDriver();
+    CallerLine = CallerLineChoice{};
 }

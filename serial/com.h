@@ -51,3 +51,7 @@ void ComDropTransmit(int port);
 
 // Everything closed and put back as at program start (for tests).
 void ComResetDriver();
+
+// The serial driver as at program start, for tests run one after another in
+// one process: ComResetDriver and the caller's line choice forgotten.
+void ResetSerialState();

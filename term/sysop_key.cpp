@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "console/sysop.h"
+#include "console/screen_save.h"
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/doorclose.h"

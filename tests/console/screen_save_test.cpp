@@ -1,5 +1,6 @@
 // GW40.BSV: the text screen saved around the sysop's shell and loaded back.
 #include "console/screen.h"
+#include "console/screen_save.h"
 #include "console/window.h"
 #include "door/session.h"
 #include "harness/door_process.h"

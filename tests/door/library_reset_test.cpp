@@ -17,6 +17,8 @@
 #include "harness/recording_sink.h"
 #include "platform/clock.h"
 #include "platform/closing_lines.h"
+#include "platform/wait.h"
+#include "serial/com.h"
 #include "serial/line.h"
 #include "term/caller_keys.h"
 #include "term/output.h"
@@ -55,6 +57,14 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     SetFakeClock(EpochMsOf(2026, 3, 10, 12, 0, 0));
     MarkSessionStart();
     AddClosingLine("a closing line");
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    ASSERT_EQ(write(keyboard[1], "k", 1), 1);
+    static bool keyboardAsked;
+    keyboardAsked = false;
+    SetLocalKeyboard(keyboard[0], [] { return keyboardAsked = true; });
+    int16_t status = 0;
+    ComSetPort(3, 0x3E8, 7, status);
     QueueLocalKeys("k");
     DefineDoorWindows();
     TextScreen[0] = 'Z';
@@ -74,6 +84,16 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     // The session anchor is gone: the first use marks today's midnight.
     EXPECT_LT(SessionSecond(), 86400);
     EXPECT_EQ(ClosingLinesWritten(), "");
+    // The wait no longer asks the keyboard it was given.
+    EXPECT_EQ(WaitForEvents(0), 0u);
+    EXPECT_FALSE(keyboardAsked);
+    close(keyboard[0]);
+    close(keyboard[1]);
+    unsigned address = 0;
+    int irq = 0;
+    ComPortEntry(3, address, irq);
+    EXPECT_EQ(address, 0x3E8u);
+    EXPECT_EQ(irq, 4);
     EXPECT_FALSE(LocalKeyPending());
     EXPECT_EQ(Windows[0].Top, WindowUndefined);
     EXPECT_EQ(Windows[1].Top, WindowUndefined);
