@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 class LocalGameTest : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 

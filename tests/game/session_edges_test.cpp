@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/score_record.h"
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/clock.h"
 #include "door/session.h"
 #include "door/session_line.h"
-#include "line_pump.h"
+#include "harness/line_pump.h"
+#include "platform/clock.h"
+#include "platform/wait.h"
 #include "serial/com.h"
 #include "serial/device.h"
 #include "serial/line.h"
 #include "serial/port_table.h"
-#include "platform/wait.h"
 
 namespace {
 

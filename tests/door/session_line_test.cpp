@@ -11,12 +11,12 @@
 #include "console/window.h"
 #include "door/session.h"
 #include "door/session_line.h"
-#include "line_pump.h"
+#include "harness/line_pump.h"
+#include "platform/lifecycle.h"
+#include "platform/wait.h"
 #include "serial/channel.h"
 #include "serial/com.h"
-#include "platform/lifecycle.h"
 #include "serial/line.h"
-#include "platform/wait.h"
 
 namespace {
 

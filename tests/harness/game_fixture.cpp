@@ -1,4 +1,4 @@
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 #include <cstdio>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "harness/door_process.h"
-#include "line_pump.h"
+#include "harness/line_pump.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // topwipe on its own, and the game on the file it leaves.
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
