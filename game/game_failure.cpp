@@ -54,20 +54,6 @@ constexpr ErrnoCode CodeTable[] = {
 
 constexpr int InternalErrorCode = 51;
 
-}  // namespace
-
-int FailureCodeOf(int error) {
-    for (const ErrnoCode& entry : CodeTable)
-        if (entry.Error == error) return entry.Code;
-    return InternalErrorCode;
-}
-
-void FailWithErrno(int error) { throw GameFailure{FailureCodeOf(error), false}; }
-
-void FailWithCode(int code) { throw GameFailure{code, false}; }
-
-namespace {
-
 // Runs one step; the failure it raised, if any.
 std::optional<GameFailure> Attempt(void (*step)()) {
     try {
@@ -81,6 +67,16 @@ std::optional<GameFailure> Attempt(void (*step)()) {
 void RecordSessionTotal() { RecordHighScore(GameSession.SessionTotal); }
 
 }  // namespace
+
+int FailureCodeOf(int error) {
+    for (const ErrnoCode& entry : CodeTable)
+        if (entry.Error == error) return entry.Code;
+    return InternalErrorCode;
+}
+
+void FailWithErrno(int error) { throw GameFailure{FailureCodeOf(error), false}; }
+
+void FailWithCode(int code) { throw GameFailure{code, false}; }
 
 void HandleGameFailure(GameFailure failure) {
     for (;;) {
