@@ -79,10 +79,14 @@ CommandTailParts ParseCommandTail(std::string_view text) {
         tail.Cut(1, static_cast<int>(blank) + 1);
     }
 
-    // The device path goes first, so that letters of a path are never taken
-    // for keywords.
-    std::string portToken;
+    // The paths go first, so that letters of a path (/usr/local/...) are
+    // never taken for keywords; of the two, the one that comes first in the
+    // tail first, so that a path holding the other's key keeps it.
+    std::string portToken, dropToken;
+    const bool dropFirst = tail.upper.find("DROP=") < tail.upper.find("PORT=");
+    if (dropFirst) tail.TakeToken("DROP=", dropToken, &parts.DropPath);
     tail.TakeToken("PORT=", portToken, &parts.PortPath);
+    if (!dropFirst) tail.TakeToken("DROP=", dropToken, &parts.DropPath);
 
     tail.TakeToken("IRQ=", parts.IrqToken, nullptr);
     tail.TakeToken("ADDR=&H", parts.AddressToken, nullptr);

@@ -3,8 +3,8 @@
 // The tail is the configuration file name followed by keywords in any order
 // and any case. Keywords are found as substrings of the upper-cased tail and
 // cut from it once recognised; values that name files or devices (the
-// configuration file name, the path after "PORT=") keep the case they were
-// typed in, because file names on Linux are case-sensitive.
+// configuration file name, the paths after "PORT=" and "DROP=") keep the
+// case they were typed in, because file names on Linux are case-sensitive.
 #pragma once
 
 #include <string>
@@ -18,6 +18,7 @@ struct CommandTailParts {
     std::string IrqToken;      // "IRQ=..." up to the next blank, or empty
     std::string AddressToken;  // "ADDR=&H..." up to the next blank, or empty
     std::string PortPath;      // the path after "PORT=", as typed, or empty
+    std::string DropPath;      // the path after "DROP=", as typed, or empty
     bool Stdio = false;        // "STDIO": the caller is on standard input and output
     bool Ps2 = false;          // "PS2": the PS/2 port-address table
     std::string Kind;          // the drop-file kind keyword that wins, or empty

@@ -1,5 +1,6 @@
 #include "door/door_sys.h"
 
+#include "door/dooropen.h"
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
@@ -46,6 +47,7 @@ void ReadDoorSys(const std::string& irqText, const std::string& addressText) {
         if (port.compare(0, 4, "COM0") == 0) s.CommPort = 0;
         s.BaudRate = local ? 1 : RemoteSpeed(speed);
         s.DataBits = FloatItem(file, 3, "data bits");
+        DoorStart.DataBitsLine = 3;
         s.Node = FloatItem(file, 4, "node");
         // A locked port speed: the line runs at 19200 whatever the caller connected at.
         if (TrimRight(TextItem(file, 5, "speed locked")) == "Y" && s.BaudRate != 1) s.BaudRate = 19200;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "door/dropfiles.h"
+#include "door/failure_report.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
@@ -50,7 +51,8 @@ void DoorClose() {
         int16_t status = 0;
         ComClose(SessionPort(), status);
     }
-    EndProgram(0);
+    // A drop file that could not be written back ends the run as a failure.
+    EndProgram(RunExitStatus());
 }
 
 DoorCloseState DoorCloseRecord;

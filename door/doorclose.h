@@ -1,5 +1,6 @@
 // The single end of every session that got past start-up: the goodbye, the
-// drop file written back, the line closed, exit status 0. Never returns.
+// drop file written back, the line closed, exit status 0 (1 when a failure
+// was reported during the run, a write-back that failed). Never returns.
 #pragma once
 
 [[noreturn]] void DoorClose();

@@ -14,6 +14,7 @@
 #include "door/doorclose.h"
 #include "door/dropfile_common.h"
 #include "door/dropfiles.h"
+#include "door/failure_report.h"
 #include "door/session.h"
 #include "door/startup_messages.h"
 #include "door/status.h"
@@ -29,6 +30,7 @@ void ResetDoorStart() {
     DoorStart.ConfigFile.Close();
     DoorStart.IrqToken.clear();
     DoorStart.AddressToken.clear();
+    DoorStart.DataBitsLine = 0;
 }
 
 namespace {
@@ -96,17 +98,19 @@ void DoorOpen(const std::string& commandTail) {
     OpenSysopTerminal(/*headless=*/CallerLine.Stdio);
 
     const std::vector<StartupLine> nameProblem = ConfigNameProblem(tail.ConfigName);
-    if (!nameProblem.empty()) EndStartupPlainly(nameProblem, 0);
+    if (!nameProblem.empty()) EndStartupPlainly(nameProblem);
 
     ConfigStart config;
     std::string problem;
     if (!ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config, problem))
-        EndStartupPlainly({{problem, LightRed}}, 1);
-    DoorSession.DropFilePath = config.DropFilePath;
+        EndStartupPlainly({{problem, LightRed}});
+    // DROP= on the command line names the node's drop file in place of line
+    // 1, so that one configuration serves every node.
+    DoorSession.DropFilePath = tail.DropPath.empty() ? config.DropFilePath : tail.DropPath;
     DoorSession.BoardName = config.BoardName;
     DoorSession.SysopFirstName = config.SysopFirstName;
     DoorSession.SysopLastName = config.SysopLastName;
-    DoorSession.DropFileType = DropKindOfPath(config.DropFilePath);
+    DoorSession.DropFileType = DropKindOfPath(DoorSession.DropFilePath);
 
     DoorStart.IrqToken = tail.IrqToken;
     DoorStart.AddressToken = tail.AddressToken;
@@ -138,13 +142,12 @@ constexpr int Yellow = 14;
 // terminal, so it ends plainly instead of waiting for ever.
 std::string Ask(const std::string& question, int colour) {
     if (!SysopTerminalPresent()) {
-        EndStartupPlainly({{"Local mode: no sysop's terminal to ask for a name on.", LightRed}}, 1);
+        EndStartupPlainly({{"Local mode: no sysop's terminal to ask for a name on.", LightRed}});
     }
     PlainPrint(question + "? ", colour);
     std::string answer;
     if (!PlainReadLine(answer)) {
-        EndStartupPlainly({{"", colour}, {"Local mode: the sysop's terminal gave no answer (its input ended).", LightRed}},
-                          1);
+        EndStartupPlainly({{"", colour}, {"Local mode: the sysop's terminal gave no answer (its input ended).", LightRed}});
     }
     return answer;
 }

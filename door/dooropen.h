@@ -29,6 +29,9 @@ struct DoorStartState {
     // or empty), handed to the drop-file reader.
     std::string IrqToken;
     std::string AddressToken;
+    // The drop-file line the data bits came from, for the message when the
+    // line cannot open with them; 0 when the kind has no such line.
+    int DataBitsLine = 0;
 };
 extern DoorStartState DoorStart;
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "door/dooropen.h"
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
@@ -46,6 +47,7 @@ void ReadDorInfo(const std::string& irqText, const std::string& addressText) {
         s.CommPort = port.size() >= 4 ? static_cast<float>(LeadingNumber(port.substr(3, 1))) : 0;
         int32_t speed = Int32Item(file, 5, "speed");
         s.DataBits = DataBitsOfSettings(LineItem(file, 5, "speed"));
+        DoorStart.DataBitsLine = 5;
         DoubleItem(file, 6, "line 6");
         s.FirstName = LineItem(file, 7, "first name");
         s.LastName = LineItem(file, 8, "last name");

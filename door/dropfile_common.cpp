@@ -13,6 +13,7 @@
 
 #include "console/sysop.h"
 #include "door/dooropen.h"
+#include "door/failure_report.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "door/startup_messages.h"
@@ -100,7 +101,13 @@ void StartDropFileRead() {
     DoorSession.SysopName = DoorSession.SysopFirstName + " " + DoorSession.SysopLastName;
     std::string found = FindInAnyCase(DoorSession.DropFilePath);
     if (found.empty()) {
-        EndStartupWithLine("Could not find ( " + DoorSession.DropFilePath + " )!", 0, 12);
+        // The name as given, and why the system has nothing under it (a
+        // missing directory, no permission to look).
+        struct stat info {};
+        int error = ::stat(DoorSession.DropFilePath.c_str(), &info) != 0 ? errno : ENOENT;
+        EndStartupWithLines({"Could not find ( " + DoorSession.DropFilePath + " )!",
+                             SystemReason(DoorSession.DropFilePath, error)},
+                            12);
     }
     DoorSession.DropFilePath = found;
 }
@@ -138,11 +145,10 @@ int32_t RemoteSpeed(double fileSpeed) {
 
 void ReportDropFileError(const DropFileError& error) {
     LocalColour(12, 0);
-    LocalPrint(error.Message, 1);
-    AddClosingLine(error.Message);
+    ReportFailure({error.Message});
 }
 
-void EndWithDropFileError(const DropFileError& error) { EndStartupWithLine(error.Message, 1, 12); }
+void EndWithDropFileError(const DropFileError& error) { EndStartupWithLines({error.Message}, 12); }
 
 void ReplaceDropFile(const std::string& path, const std::string& contents) {
     // A drop file reached through a link is replaced where it really lies,

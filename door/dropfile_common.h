@@ -17,7 +17,8 @@
 // Data bits 8, `SysopName`, and the drop file found: when `DropFilePath`
 // names no file, the one file of that directory whose name matches it
 // ignoring case is taken instead (and `DropFilePath` becomes its path);
-// with none, "Could not find ( path )!" in light red and the program ends.
+// with none, "Could not find ( path )!" in light red, a line with the
+// system's reason, and the program ends with status 1.
 void StartDropFileRead();
 
 // The path of the file `path` names, found in any case: `path` itself when
@@ -42,8 +43,8 @@ bool SessionRunsLocal(bool fileSaysLocal);
 // when the file gives none.
 int32_t RemoteSpeed(double fileSpeed);
 
-// The error line locally in light red and kept for the sysop after the
-// screen mirror stops.
+// The error line locally in light red, kept for the sysop after the screen
+// mirror stops and logged (door/failure_report.h): the run's status is 1.
 void ReportDropFileError(const DropFileError& error);
 // The same, then the program ends with status 1. The file is untouched.
 [[noreturn]] void EndWithDropFileError(const DropFileError& error);

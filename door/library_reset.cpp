@@ -6,6 +6,7 @@
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
+#include "door/failure_report.h"
 #include "door/session.h"
 #include "platform/lifecycle.h"
 #include "serial/com.h"
@@ -21,6 +22,7 @@ void ResetDoorLibrary() {
     ResetDoorStart();
     ResetDoorClose();
     ResetDropFiles();
+    ResetFailureReport();
     ResetCallerKeys();
     ResetOutput();
 }

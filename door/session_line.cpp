@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "door/doorclose.h"
+#include "door/dooropen.h"
+#include "door/failure_report.h"
+#include "door/number_text.h"
 #include "door/session.h"
 #include "door/startup_messages.h"
 #include "platform/clock.h"
@@ -50,6 +53,24 @@ std::string_view From(const std::string& text, size_t n) {
     return text.size() >= n ? std::string_view(text).substr(n - 1) : std::string_view();
 }
 
+// What in the drop file (or on the line) kept the port from opening with
+// status `status`.
+std::string OpeningProblem(int status) {
+    const std::string file = "Drop file ( " + DoorSession.DropFilePath + " )";
+    long bits = std::lround(DoorSession.DataBits);
+    if ((status == -3 || status == -4 || status == -5) && bits != 7 && bits != 8) {
+        std::string where = file;
+        if (DoorStart.DataBitsLine > 0) where += " line " + std::to_string(DoorStart.DataBitsLine);
+        return where + ": data bits " + BareNumber(DoorSession.DataBits, 7) + ", the line takes 7 or 8";
+    }
+    switch (status) {
+        case -1: return file + ": port " + BareNumber(DoorSession.CommPort, 7) + ", not 1 to 16";
+        case -2: return file + ": speed " + std::to_string(DoorSession.BaudRate) + ", not a speed the line takes";
+        case -9: return ComOpenProblem();
+        default: return file + ": the line's settings";
+    }
+}
+
 }  // namespace
 
 int SpeedCodeOf(int32_t baudRate) {
@@ -71,7 +92,11 @@ void CommOpen(const std::string& irqText, const std::string& addressText) {
     int16_t status = 0;
     if (irq != 0 && address != 0) {
         ComSetPort(port, static_cast<unsigned>(address), static_cast<int>(irq), status);
-        if (status != 0) EndStartupWithLine("Not able to set new IRQ and Address", 0, KeepCurrentColour);
+        if (status != 0)
+            EndStartupWithLines({"Not able to set new IRQ and Address",
+                                 irqText + " " + addressText + ": error " + std::to_string(status) +
+                                     (status == -14 ? ", the IRQ is above 15" : ", the port is not 1 to 16")},
+                                KeepCurrentColour);
     }
 
     int speedCode = SpeedCodeOf(DoorSession.BaudRate);
@@ -91,7 +116,7 @@ void CommOpen(const std::string& irqText, const std::string& addressText) {
     }
     ComOpen(port, speedCode, parity, stopBits, dataBits, status);
     if (status != 0) {
-        EndStartupWithLine("Error " + std::to_string(status) + " opening comm port", 0, 12);
+        EndStartupWithLines({"Error " + std::to_string(status) + " opening comm port", OpeningProblem(status)}, 12);
     }
 }
 

@@ -1,11 +1,16 @@
 #include "door/startup_messages.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "console/sysop.h"
 #include "door/command_tail.h"
 #include "door/dooropen.h"
+#include "door/failure_report.h"
 #include "door/text_helpers.h"
 #include "door/textfile.h"
-#include "platform/closing_lines.h"
 #include "platform/lifecycle.h"
 #include "term/output.h"
 
@@ -32,19 +37,28 @@ std::vector<StartupLine> ConfigNameProblem(const std::string& name) {
     } else {
         int exists = 0;
         FileExists(name, exists);
-        if (exists == 0) lines.push_back({"Configuration file ( " + name + " ) not found!", LightRed});
+        if (exists == 0) {
+            struct stat info {};
+            int error = ::stat(name.c_str(), &info) != 0 ? errno : ENOENT;
+            lines.push_back({"Configuration file ( " + name + " ) not found!", LightRed});
+            lines.push_back({name + ": " + std::strerror(error), LightRed});
+        }
     }
     return lines;
 }
 
-void EndStartupPlainly(const std::vector<StartupLine>& lines, int status) {
-    for (const StartupLine& line : lines) PlainPrintLine(line.Text, line.Colour);
-    EndProgram(status);
+void EndStartupPlainly(const std::vector<StartupLine>& lines) {
+    std::vector<std::string> logged;
+    for (const StartupLine& line : lines) {
+        PlainPrintLine(line.Text, line.Colour);
+        if (!line.Text.empty()) logged.push_back(line.Text);
+    }
+    LogFailure(logged);
+    EndProgram(1);
 }
 
-void EndStartupWithLine(const std::string& line, int status, int colour) {
+void EndStartupWithLines(const std::vector<std::string>& lines, int colour) {
     if (colour != KeepCurrentColour) LocalColour(colour, 0);
-    LocalPrint(line, 1);
-    AddClosingLine(line);
-    EndProgram(status);
+    ReportFailure(lines);
+    EndProgram(1);
 }

@@ -10,16 +10,21 @@ struct StartupLine {
 };
 
 // The lines to print when the configuration file name cannot be used (none
-// given, the word LOCAL in its place, nothing of that name), or no lines
-// when it can. The program then ends with status 0.
+// given, the word LOCAL in its place, nothing of that name, with the
+// system's reason), or no lines when it can. The program then ends with
+// status 1.
 std::vector<StartupLine> ConfigNameProblem(const std::string& name);
 
+// Both end the program with status 1 and send the lines to the system log
+// (door/failure_report.h): a start-up that cannot go on is a failure.
+//
 // Before the door's windows show anything (the configuration, local mode
-// without an answer): the lines printed plainly, then the end with `status`.
-[[noreturn]] void EndStartupPlainly(const std::vector<StartupLine>& lines, int status);
+// without an answer): the lines printed plainly.
+[[noreturn]] void EndStartupPlainly(const std::vector<StartupLine>& lines);
 
-// Once the windows are up (the drop file, the line): the line in the main
+// Once the windows are up (the drop file, the line): the lines in the main
 // window, in `colour` unless it is KeepCurrentColour, and again after the
-// mirror stops; then the end with `status`.
+// mirror stops. The first is the message, the next ones name the file or
+// device and the reason.
 constexpr int KeepCurrentColour = -1;
-[[noreturn]] void EndStartupWithLine(const std::string& line, int status, int colour);
+[[noreturn]] void EndStartupWithLines(const std::vector<std::string>& lines, int colour);

@@ -231,6 +231,8 @@ void ComRelease(int port, int16_t& status) {
     ServiceChannel(*channel);
 }
 
+std::string ComOpenProblem() { return DeviceOpenProblem(); }
+
 int ComOverflowCount(int port) {
     Channel* channel = ChannelOfPort(port);
     return channel == nullptr ? 0 : channel->Overflows;

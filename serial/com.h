@@ -40,6 +40,10 @@ void ComModemBits(int port, int bits[8], int16_t& status);
 void ComHold(int port, int16_t& status);
 void ComRelease(int port, int16_t& status);
 
+// After a -9 from ComOpen (or a lookup): the device and the system's reason
+// ("/dev/ttyS0: No such file or directory").
+std::string ComOpenProblem();
+
 // Bytes dropped because the receive ring was full (overruns included).
 int ComOverflowCount(int port);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "serial/custom_speed.h"
 #include "platform/lifecycle.h"
@@ -14,6 +15,12 @@
 #include "serial/port_table.h"
 
 namespace {
+
+// Why the last DevicePresent or DeviceOpen found no usable device.
+std::string OpenProblem;
+
+void NoteProblem(const std::string& what, const std::string& reason) { OpenProblem = what + ": " + reason; }
+void NoteErrno(const std::string& what, int error) { NoteProblem(what, std::strerror(error)); }
 
 bool IsStdioPort(int port) { return CallerLine.Stdio && port == SessionPortOfLine(); }
 
@@ -85,8 +92,14 @@ int OpenStdio(LineDevice& device, int speedCode, int parity, int stopBits, int d
     bool readOk = isatty(0) || IsSocket(0) || IsPipe(0);
     bool writeOk = isatty(1) || IsSocket(1) || IsPipe(1);
     int readFlags = fcntl(0, F_GETFL);
+    if (readFlags < 0) NoteErrno("standard input", errno);
     int writeFlags = fcntl(1, F_GETFL);
-    if (!readOk || !writeOk || readFlags < 0 || writeFlags < 0) return -9;
+    if (writeFlags < 0) NoteErrno("standard output", errno);
+    if (readFlags < 0 || writeFlags < 0) return -9;
+    if (!readOk || !writeOk) {
+        NoteProblem(readOk ? "standard output" : "standard input", "not a terminal, socket or pipe");
+        return -9;
+    }
     device.ReadFd = 0;
     device.WriteFd = 1;
     device.OwnsFd = false;
@@ -113,14 +126,30 @@ std::string DevicePathOf(int port) {
 }
 
 bool DevicePresent(int port) {
-    if (IsStdioPort(port)) {
-        struct stat info {};
-        return fstat(0, &info) == 0 && fstat(1, &info) == 0;
-    }
+    OpenProblem.clear();
     struct stat info {};
-    if (stat(DevicePathOf(port).c_str(), &info) != 0) return false;
-    return S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
+    if (IsStdioPort(port)) {
+        if (fstat(0, &info) != 0) {
+            NoteErrno("standard input", errno);
+            return false;
+        }
+        if (fstat(1, &info) != 0) {
+            NoteErrno("standard output", errno);
+            return false;
+        }
+        return true;
+    }
+    const std::string path = DevicePathOf(port);
+    if (stat(path.c_str(), &info) != 0) {
+        NoteErrno(path, errno);
+        return false;
+    }
+    if (S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode)) return true;
+    NoteProblem(path, "not a terminal or socket");
+    return false;
 }
+
+const std::string& DeviceOpenProblem() { return OpenProblem; }
 
 termios LineSettings(const termios& found, int speedCode, int parity, int stopBits, int dataBits) {
     termios settings = found;
@@ -146,13 +175,18 @@ termios LineSettings(const termios& found, int speedCode, int parity, int stopBi
 
 int DeviceOpen(LineDevice& device, int port, int speedCode, int parity, int stopBits, int dataBits) {
     device = LineDevice{};
+    OpenProblem.clear();
     if (IsStdioPort(port)) return OpenStdio(device, speedCode, parity, stopBits, dataBits);
 
     std::string path = DevicePathOf(port);
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -9;
+    if (fd < 0) {
+        NoteErrno(path, errno);
+        return -9;
+    }
     bool socket = IsSocket(fd);
     if (!isatty(fd) && !socket) {
+        NoteErrno(path, errno);  // ENOTTY from isatty
         close(fd);
         return -9;
     }

@@ -16,6 +16,11 @@ std::string DevicePathOf(int port);
 // character device or socket, or standard input for the STDIO line.
 bool DevicePresent(int port);
 
+// Why the last DevicePresent or DeviceOpen found no usable device: the
+// device ("/dev/ttyS0", "standard input") and the system's reason, as in
+// "/dev/ttyS0: No such file or directory". Empty after a success.
+const std::string& DeviceOpenProblem();
+
 // The raw line settings for the codes, built on the settings as found:
 // no echo, no line editing, no translation; data bits, parity (0 none,
 // 1 odd, 2 even, 3 mark, 4 space) and stop bits from the codes; receiver on;

@@ -67,6 +67,36 @@ TEST(CommandTail, Grammar) {
     }
 }
 
+// DROP= names the node's drop file: its value keeps its case and is cut
+// before the keyword search, as PORT= is, so /usr/local/... is not LOCAL;
+// a path holding the other key keeps it.
+TEST(CommandTail, DropPath) {
+    struct Case {
+        const char* tail;
+        const char* dropPath;
+        const char* portPath;
+        const char* kind;
+        const char* rest;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"d.cfg DROP=/usr/local/bbs/Node1/door.sys",      "/usr/local/bbs/Node1/door.sys", "",          "",       ""},
+        {"d.cfg drop=/bbs/Local/DOOR.SYS doorsys STDIO",  "/bbs/Local/DOOR.SYS",           "",          "DOORSYS"," "},
+        {"d.cfg DROP=/bbs/port=2/d.sys PORT=/dev/pts/4",  "/bbs/port=2/d.sys",             "/dev/pts/4","",       ""},
+        {"d.cfg PORT=/tmp/drop=x DROP=/bbs/door32.sys",   "/bbs/door32.sys",               "/tmp/drop=x","",      ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tail: ") + c.tail);
+        const CommandTailParts parts = ParseCommandTail(c.tail);
+        EXPECT_EQ(parts.ConfigName, "d.cfg");
+        EXPECT_EQ(parts.DropPath, c.dropPath);
+        EXPECT_EQ(parts.PortPath, c.portPath);
+        EXPECT_EQ(parts.Kind, c.kind);
+        EXPECT_EQ(parts.Rest, c.rest);
+    }
+}
+
 TEST(CommandTail, ArgumentsJoinedBySingleBlanks) {
     char program[] = "lfall", a[] = "Door.cfg", b[] = "local", c[] = "PORT=/dev/pts/7";
     char* argv[] = {program, a, b, c, nullptr};

@@ -143,7 +143,9 @@ TEST(StartupMessages, ConfigurationName) {
         {"", {{"No configuration file given!", 12}, {example1, 14}, {example2, 14}}},
         {"LOCAL", {{"Must still include a configuration file for local mode use!", 12}, {example1, 14}, {example2, 14}}},
         {"local", {{"Must still include a configuration file for local mode use!", 12}, {example1, 14}, {example2, 14}}},
-        {dir + "/Door.cfg", {{"Configuration file ( " + dir + "/Door.cfg ) not found!", 12}}},
+        {dir + "/Door.cfg",
+         {{"Configuration file ( " + dir + "/Door.cfg ) not found!", 12},
+          {dir + "/Door.cfg: No such file or directory", 12}}},
         {dir + "/door.cfg", {}},
     };
     for (const Case& c : cases) {

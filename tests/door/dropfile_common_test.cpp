@@ -90,11 +90,13 @@ TEST_F(DropFileCommon, AFileFoundInAnotherCaseIsTheOneWrittenBack) {
 TEST_F(DropFileCommon, MissingDropFileIsReportedInLightRed) {
     const std::string path = dir_ + "/DOOR.SYS";
     DoorSession.DropFilePath = path;
-    EXPECT_EQ(EndStatusOf([] { ReadDoorSys("", ""); }), 0);
+    EXPECT_EQ(EndStatusOf([] { ReadDoorSys("", ""); }), 1);
     const std::string line = "Could not find ( " + path + " )!";
     EXPECT_TRUE(LocalScreenShows(line));
     EXPECT_EQ(ScreenRowText(1).substr(0, 16), "Could not find (");
     EXPECT_EQ(ScreenAttr(1, 1), 0x0C);
+    // The system's reason on the next line.
+    EXPECT_TRUE(LocalScreenShows(path + ": No such file or directory"));
     EXPECT_TRUE(Entries().empty()) << "nothing is created";
 }
 

@@ -35,7 +35,8 @@ TEST(HeadlessStartup, MessagesGoToStandardError) {
     };
     for (const Case& c : cases) {
         DoorProcess door(Headless(c.args, dir));
-        EXPECT_EQ(door.WaitExit(Long), 0) << c.text;
+        // The door could not run: status 1.
+        EXPECT_EQ(door.WaitExit(Long), 1) << c.text;
         EXPECT_TRUE(door.SysopScreen().Contains(c.text)) << door.SysopScreen().Text();
     }
 }

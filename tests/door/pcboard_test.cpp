@@ -243,7 +243,7 @@ TEST_F(PcboardSys, ShortOrMissingFiles) {
     EXPECT_EQ(ReadFile(path), Pcb14{}.Bytes().substr(0, 100));
 
     DoorSession.DropFilePath = dir_ + "/NONE.SYS";
-    EXPECT_EQ(EndStatusOf([] { ReadPcboardSys("", ""); }), 0);
+    EXPECT_EQ(EndStatusOf([] { ReadPcboardSys("", ""); }), 1);
     EXPECT_TRUE(LocalScreenShows("Could not find ( " + dir_ + "/NONE.SYS )!"));
 }
 

@@ -41,10 +41,11 @@ protected:
         ResetWindows();
     }
 
-    // CommOpen must end the program with status 0 after its message, shown
-    // in the given colour on the first row of the main window.
+    // CommOpen must end the program with status 1 after its message, shown
+    // in the given colour on the first row of the main window, and the
+    // detail (the device or drop file and the reason) on the second.
     void ExpectFailure(const std::string& irq, const std::string& address, const std::string& message,
-                       uint8_t attribute) {
+                       uint8_t attribute, const std::string& detail) {
         int status = -1;
         try {
             CommOpen(irq, address);
@@ -52,10 +53,11 @@ protected:
         } catch (const ProgramEnd& end) {
             status = end.Status;
         }
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, 1);
         EXPECT_EQ(ScreenRowText(1), message + std::string(80 - message.size(), ' '));
         EXPECT_EQ(ScreenAttr(1, 1), attribute) << message;
-        EXPECT_EQ(ScreenRowText(2), std::string(80, ' '));
+        EXPECT_EQ(ScreenRowText(2), detail + std::string(80 - detail.size(), ' '));
+        EXPECT_EQ(ScreenRowText(3), std::string(80, ' '));
     }
 
     PtyPair pty;
@@ -117,23 +119,27 @@ TEST_F(CommOpenTest, OverridesChangeThePortTableOnlyWhenBothAreGiven) {
 }
 
 TEST_F(CommOpenTest, ABadOverrideEndsTheProgram) {
-    ExpectFailure("IRQ=16", "ADDR=&H2F8", "Not able to set new IRQ and Address", 0x07);
+    ExpectFailure("IRQ=16", "ADDR=&H2F8", "Not able to set new IRQ and Address", 0x07,
+                  "IRQ=16 ADDR=&H2F8: error -14, the IRQ is above 15");
     EXPECT_EQ(ChannelOfPort(1), nullptr);
 }
 
 TEST_F(CommOpenTest, AFailedOpenShowsItsCodeInLightRed) {
     DoorSession.DataBits = 9;
-    ExpectFailure("", "", "Error -4 opening comm port", 0x0C);
+    DoorSession.DropFilePath = "/bbs/DOOR.SYS";
+    ExpectFailure("", "", "Error -4 opening comm port", 0x0C,
+                  "Drop file ( /bbs/DOOR.SYS ): data bits 9, the line takes 7 or 8");
 }
 
 TEST_F(CommOpenTest, AMissingDeviceIsNoUart) {
     CallerLine.PortPath = "/nonexistent/modem";
-    ExpectFailure("", "", "Error -9 opening comm port", 0x0C);
+    ExpectFailure("", "", "Error -9 opening comm port", 0x0C, "/nonexistent/modem: No such file or directory");
 }
 
 TEST_F(CommOpenTest, APortOutsideTheTableIsRefused) {
     DoorSession.CommPort = 0;
-    ExpectFailure("", "", "Error -1 opening comm port", 0x0C);
+    DoorSession.DropFilePath = "PCBOARD.SYS";
+    ExpectFailure("", "", "Error -1 opening comm port", 0x0C, "Drop file ( PCBOARD.SYS ): port 0, not 1 to 16");
 }
 
 TEST(SessionPortOf, StandardIoStandsForPortOneOutsideTheTable) {

@@ -53,15 +53,18 @@ TEST(Startup, CommandLineProblemsAreExplainedInColour) {
         {{"local"},
          {{"Must still include a configuration file for local mode use!", 12}, {kExample1, 14}, {kExample2, 14}}},
         // The name keeps the case it was typed in.
-        {{"NoSuch.cfg"}, {{"Configuration file ( NoSuch.cfg ) not found!", 12}}},
-        {{"NoSuch.cfg", "local"}, {{"Configuration file ( NoSuch.cfg ) not found!", 12}}},
+        {{"NoSuch.cfg"},
+         {{"Configuration file ( NoSuch.cfg ) not found!", 12}, {"NoSuch.cfg: No such file or directory", 12}}},
+        {{"NoSuch.cfg", "local"},
+         {{"Configuration file ( NoSuch.cfg ) not found!", 12}, {"NoSuch.cfg: No such file or directory", 12}}},
     };
     std::string dir = MakeTempDir();
     for (const Case& c : cases) {
         std::string label = "lfall";
         for (const std::string& arg : c.args) label += " " + arg;
         DoorProcess door(ByHand(c.args, dir));
-        EXPECT_EQ(door.WaitExit(), 0) << label;
+        // The door could not run: status 1.
+        EXPECT_EQ(door.WaitExit(), 1) << label;
         VtScreen& screen = door.SysopScreen();
         int first = RowStartingWith(screen, c.lines[0].text);
         ASSERT_NE(first, 0) << label << ":\n" << screen.Text();

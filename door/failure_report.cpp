@@ -1,0 +1,81 @@
+// Failures that end the run: the local screen, the sysop's closing lines,
+// the system log and the exit status.
+#include "door/failure_report.h"
+
+#include <fcntl.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "door/session.h"
+#include "platform/closing_lines.h"
+#include "term/output.h"
+
+namespace {
+
+bool Failed = false;
+
+// Appends whole lines to the file LFALL_LOG_FILE names; false when it is
+// not set. A file that cannot be opened drops the line: the screen and the
+// closing lines still have it.
+bool WriteLogFile(const std::string& line) {
+    const char* path = std::getenv("LFALL_LOG_FILE");
+    if (path == nullptr || *path == '\0') return false;
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return true;
+    std::string text = "lfall[" + std::to_string(::getpid()) + "]: " + line + "\n";
+    // One write with O_APPEND: lines of several nodes never interleave.
+    [[maybe_unused]] ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+std::string FailureLogLine(std::string_view text) {
+    std::string where;
+    if (DoorSession.Node > 0) where = "node " + std::to_string(std::lround(DoorSession.Node));
+    if (!DoorSession.DropFilePath.empty()) {
+        if (!where.empty()) where += ", ";
+        // A path relative to the door's directory is told whole: the log is
+        // read far from it.
+        std::string path = DoorSession.DropFilePath;
+        if (path[0] != '/') {
+            char* directory = ::getcwd(nullptr, 0);
+            if (directory != nullptr) path = std::string(directory) + "/" + path;
+            std::free(directory);
+        }
+        where += "drop file " + path;
+    }
+    return where.empty() ? std::string(text) : where + ": " + std::string(text);
+}
+
+void LogFailure(const std::vector<std::string>& lines) {
+    Failed = true;
+    for (const std::string& text : lines) {
+        const std::string line = FailureLogLine(text);
+        if (WriteLogFile(line)) continue;
+        ::openlog("lfall", LOG_PID, LOG_USER);
+        ::syslog(LOG_ERR, "%s", line.c_str());
+        ::closelog();
+    }
+}
+
+void ReportFailure(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        LocalPrint(line, 1);
+        AddClosingLine(line);
+    }
+    LogFailure(lines);
+}
+
+int RunExitStatus() { return Failed ? 1 : 0; }
+
+std::string SystemReason(std::string_view what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+void ResetFailureReport() { Failed = false; }

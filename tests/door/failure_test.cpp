@@ -1,0 +1,139 @@
+// Runs that end because something failed, as a sysop meets them: the line
+// the door fixes, a line naming the device or file and the system's reason,
+// exit status 1, and the same lines in the log with the node and the drop
+// file (LFALL_LOG_FILE in place of the system log). A normal end is 0 and
+// logs nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "harness/door_process.h"
+
+namespace {
+
+constexpr int Long = 20000;
+
+std::string SampleDir() {
+    namespace fs = std::filesystem;
+    std::string dir = MakeTempDir();
+    fs::path sample = fs::path(LFALL_SOURCE_DIR) / "sample";
+    fs::copy_file(sample / "lfall.cfg", fs::path(dir) / "lfall.cfg");
+    fs::copy(sample / "topics", fs::path(dir) / "topics", fs::copy_options::recursive);
+    return dir;
+}
+
+std::string DoorSys(const std::string& dataBits) {
+    const char* lines[] = {"COM1:", "38400", dataBits.c_str(), "3", "N", "0", "0", "-1", "0", "ROBIN ASH",
+                           "Harbour Town", "555-0100", "555-0101", "SECRET", "20", "14", "03/01/24",
+                           "2700", "45", "GR", "24", "N", "1,2", "1", "12/31/25", "42", "Z", "3", "5",
+                           "120", "9999"};
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
+std::string ReadIfThere(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? ReadFile(path) : std::string();
+}
+
+TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
+    struct Case {
+        const char* name;
+        std::string dataBits;                  // line 3 of the DOOR.SYS written
+        std::vector<std::string> args;         // after "lfall.cfg"; {dir} stands for the directory
+        std::vector<std::string> lines;        // on the sysop's terminal, in order
+        std::string logged;                    // the first log line, after "lfall[pid]: ",
+                                               // the drop file's path made whole
+    };
+    const std::string D = "{dir}";
+    const Case cases[] = {
+        {"port that does not exist", "8", {"PORT=/nonexistent"},
+         {"Error -9 opening comm port", "/nonexistent: No such file or directory"},
+         "node 3, drop file {dir}/DOOR.SYS: Error -9 opening comm port"},
+        {"data bits neither 7 nor 8", "6", {},
+         {"Error -4 opening comm port", "Drop file ( DOOR.SYS ) line 3: data bits 6, the line takes 7 or 8"},
+         "node 3, drop file {dir}/DOOR.SYS: Error -4 opening comm port"},
+        {"drop file missing", "8", {"DROP={dir}/node9/DOOR.SYS"},
+         {"Could not find ( {dir}/node9/DOOR.SYS )!", "{dir}/node9/DOOR.SYS: No such file or directory"},
+         "drop file {dir}/node9/DOOR.SYS: Could not find ( {dir}/node9/DOOR.SYS )!"},
+        {"drop file a directory", "8", {"DROP={dir}/topics", "DOORSYS"},
+         {"Drop file ( {dir}/topics ) cannot be read: Is a directory"},
+         "drop file {dir}/topics: Drop file ( {dir}/topics ) cannot be read: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = SampleDir();
+        auto fill = [&dir](std::string text) {
+            for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+            return text;
+        };
+        WriteFile(dir + "/DOOR.SYS", DoorSys(c.dataBits));
+        DoorProcessOptions options;
+        options.Args = {"lfall.cfg"};
+        for (const std::string& arg : c.args) options.Args.push_back(fill(arg));
+        // The failing device is the one named; the test's own pty is not offered.
+        options.CallerOnPort = c.args.empty() || c.args[0].rfind("PORT=", 0) != 0;
+        options.WorkDir = dir;
+        options.Env = {"LFALL_LOG_FILE=" + dir + "/log"};
+        DoorProcess door(options);
+        EXPECT_EQ(door.WaitExit(Long), 1) << door.SysopScreen().Text();
+        const std::string screen = door.SysopScreen().Text();
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            // Each line whole on its row, after the one before.
+            std::size_t found = screen.find(fill(line), at);
+            ASSERT_NE(found, std::string::npos) << fill(line) << "\n" << screen;
+            at = found + fill(line).size();
+        }
+        const std::string log = ReadIfThere(dir + "/log");
+        const std::string prefix = "lfall[" + std::to_string(door.Pid()) + "]: ";
+        ASSERT_EQ(log.compare(0, prefix.size(), prefix), 0) << log;
+        EXPECT_EQ(log.substr(prefix.size(), log.find('\n') - prefix.size()), fill(c.logged)) << log;
+        // One log line for each line shown.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(c.lines.size())) << log;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// The session ran, but the drop file cannot go back (its directory is gone
+// by the end): the caller still gets the goodbye, the sysop the reason,
+// and the run is a failure.
+TEST(FailureEnd, ADropFileThatCannotBeWrittenBackEndsWithStatusOne) {
+    const std::string dir = SampleDir();
+    std::filesystem::create_directory(dir + "/node1");
+    WriteFile(dir + "/node1/DOOR.SYS", DoorSys("8"));
+    DoorProcessOptions options;
+    options.Args = {"lfall.cfg", "DROP=" + dir + "/node1/DOOR.SYS"};
+    options.WorkDir = dir;
+    options.Env = {"LFALL_LOG_FILE=" + dir + "/log"};
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Long)) << door.CallerScreen().Text();
+    std::filesystem::remove_all(dir + "/node1");
+    door.HangUpCaller();
+    EXPECT_EQ(door.WaitExit(Long), 1) << door.SysopScreen().Text();
+    const std::string line = "Drop file ( " + dir + "/node1/DOOR.SYS ) cannot be read: No such file or directory";
+    EXPECT_TRUE(door.SysopScreen().Contains(line)) << door.SysopScreen().Text();
+    EXPECT_NE(ReadIfThere(dir + "/log").find("node 3, drop file " + dir + "/node1/DOOR.SYS: " + line),
+              std::string::npos)
+        << ReadIfThere(dir + "/log");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FailureEnd, ANormalEndIsStatusZeroAndLogsNothing) {
+    const std::string dir = SampleDir();
+    WriteFile(dir + "/DOOR.SYS", DoorSys("8"));
+    DoorProcessOptions options;
+    options.Args = {"lfall.cfg"};
+    options.WorkDir = dir;
+    options.Env = {"LFALL_LOG_FILE=" + dir + "/log"};
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Long)) << door.CallerScreen().Text();
+    door.HangUpCaller();
+    EXPECT_EQ(door.WaitExit(Long), 0) << door.SysopScreen().Text();
+    EXPECT_EQ(ReadIfThere(dir + "/log"), "");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
