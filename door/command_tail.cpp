@@ -96,6 +96,12 @@ CommandTailParts ParseCommandTail(std::string_view text) {
         if (tail.TakeKeyword(kind)) parts.Kind = kind;
     parts.Network = tail.TakeKeyword("NETWORK");
     parts.Stdio = tail.TakeKeyword("STDIO");
+    parts.Telnet = tail.TakeKeyword("TELNET");
+    // UTF8=AUTO first, so that its letters are not taken for UTF8; with both
+    // given, the terminal is asked.
+    bool askTerminal = tail.TakeKeyword("UTF8=AUTO");
+    bool utf8 = tail.TakeKeyword("UTF8");
+    parts.Utf8 = askTerminal ? Utf8Keyword::Auto : utf8 ? Utf8Keyword::On : Utf8Keyword::None;
 
     parts.Rest = tail.upper;
     return parts;

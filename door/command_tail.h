@@ -13,6 +13,10 @@
 // The program's arguments joined by single blanks.
 std::string CommandTail(int argc, char** argv);
 
+// What the tail says about the caller's character set: nothing (code page
+// 437), "UTF8", or "UTF8=AUTO" (ask the caller's terminal).
+enum class Utf8Keyword { None, On, Auto };
+
 struct CommandTailParts {
     std::string ConfigName;    // the first word, as typed
     std::string IrqToken;      // "IRQ=..." up to the next blank, or empty
@@ -20,6 +24,8 @@ struct CommandTailParts {
     std::string PortPath;      // the path after "PORT=", as typed, or empty
     std::string DropPath;      // the path after "DROP=", as typed, or empty
     bool Stdio = false;        // "STDIO": the caller is on standard input and output
+    bool Telnet = false;       // "TELNET": the caller's connection speaks telnet
+    Utf8Keyword Utf8 = Utf8Keyword::None;
     bool Ps2 = false;          // "PS2": the PS/2 port-address table
     std::string Kind;          // the drop-file kind keyword that wins, or empty
     bool Network = false;      // "NETWORK"

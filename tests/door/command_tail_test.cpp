@@ -97,6 +97,35 @@ TEST(CommandTail, DropPath) {
     }
 }
 
+TEST(CommandTail, TelnetAndUtf8Keywords) {
+    // `left`: the words of the tail no keyword took.
+    struct Case {
+        const char* tail;
+        bool stdio, telnet;
+        Utf8Keyword utf8;
+        const char* portPath;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"d.cfg STDIO TELNET", true, true, Utf8Keyword::None, "", ""},
+        {"d.cfg telnet stdio utf8 dorinfo", true, true, Utf8Keyword::On, "", "DORINFO"},
+        {"d.cfg Utf8=Auto STDIO", true, false, Utf8Keyword::Auto, "", ""},
+        {"d.cfg UTF8 UTF8=AUTO", false, false, Utf8Keyword::Auto, "", ""},
+        {"d.cfg PORT=/tmp/telnet/utf8 rbbs", false, false, Utf8Keyword::None, "/tmp/telnet/utf8", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tail: ") + c.tail);
+        const CommandTailParts parts = ParseCommandTail(c.tail);
+        EXPECT_EQ(parts.Stdio, c.stdio);
+        EXPECT_EQ(parts.Telnet, c.telnet);
+        EXPECT_EQ(parts.Utf8, c.utf8);
+        EXPECT_EQ(parts.PortPath, c.portPath);
+        std::string left = parts.Rest;
+        std::erase(left, ' ');
+        EXPECT_EQ(left, c.left);
+    }
+}
+
 TEST(CommandTail, ArgumentsJoinedBySingleBlanks) {
     char program[] = "lfall", a[] = "Door.cfg", b[] = "local", c[] = "PORT=/dev/pts/7";
     char* argv[] = {program, a, b, c, nullptr};
