@@ -12,12 +12,14 @@
 #include "serial/com.h"
 #include "serial/line.h"
 #include "term/caller_keys.h"
+#include "term/caller_utf8.h"
 #include "term/output.h"
 
 void ResetDoorLibrary() {
     ResetSerialState();
     ResetPlatformState();
     ResetConsoleState();
+    CallerUtf8 = false;
     ResetDoorSession();
     ResetDoorStart();
     ResetDoorClose();

@@ -19,7 +19,9 @@ std::string DateYymmdd(int year, int month, int day) {
     return text;
 }
 
-void EraseScreen() { ShowPlain("\x1b[2J", 1); }
+// Erase and home: terminals of today leave the cursor where it was on an
+// erase, so the screen drawn next would start wherever the BBS left it.
+void EraseScreen() { ShowPlain("\x1b[2J\x1b[H", 1); }
 
 void ShowBanner() {
     EraseScreen();

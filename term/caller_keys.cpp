@@ -1,12 +1,13 @@
-// The caller's keys and the escape sequences dropped from them.
+// The caller's keys: the key reader fed from the receive ring, and the wait
+// for the rest of a sequence.
 #include "term/caller_keys.h"
-
-#include <utility>
 
 #include "platform/clock.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "serial/com.h"
+#include "term/caller_utf8.h"
+#include "term/key_reader.h"
 #include "term/output.h"
 
 namespace {
@@ -15,11 +16,15 @@ void CheckCarrier() {
     if (!CarrierPresent()) EndOnCarrierLoss();
 }
 
-constexpr char Escape = 27;
-// How long the rest of an escape sequence may take to follow its ESC: at
-// 2400 bps a byte takes 4 ms, so a whole cursor-key sequence is in well
-// within this.
-constexpr int64_t SequenceGapMs = 50;
+// The reader for the caller's character set, made anew when the set is
+// decided (UTF8=AUTO decides after the line is open).
+CallerKeyReader& Reader() {
+    if (CallerKeys.ReaderUtf8 != CallerUtf8) {
+        CallerKeys.Reader = CallerKeyReader(CallerUtf8);
+        CallerKeys.ReaderUtf8 = CallerUtf8;
+    }
+    return CallerKeys.Reader;
+}
 
 // Waits (sleeping) up to `untilMs` for the caller's next byte; the look at
 // the line checks the carrier.
@@ -52,29 +57,28 @@ std::string RemoteReadChar() {
     return ComRead(SessionPort(), 1, status);
 }
 
-// Cursor and function keys of the caller's terminal arrive as escape
-// sequences (ESC [ A, ESC O P, ESC [ 1 5 ~). They mean nothing to the door
-// and, echoed, would move the caller's cursor, so a sequence is dropped up
-// to its final byte. An ESC not followed at once by "[" or "O" is a key like
-// any other.
+// The caller's next key, or "" when none has come. The bytes of a key that
+// takes several (an escape sequence, a UTF-8 character) are waited for while
+// each follows the one before within the gap; a cursor or function key then
+// gives no key at all, so that, echoed, it cannot move the caller's cursor.
 std::string RemoteKey() {
     if (DoorSession.BaudRate == 1) return "";
-    for (;;) {
-        if (!CallerKeys.HeldKey.empty()) return std::exchange(CallerKeys.HeldKey, std::string());
-        if (RemoteCharsWaiting() <= 0) return "";
-        std::string key = RemoteReadChar();
-        if (key.size() != 1 || key[0] != Escape) return key;
-        const int64_t until = NowMs() + SequenceGapMs;
-        if (!CallerByteFollows(until)) return key;
-        std::string next = RemoteReadChar();
-        if (next != "[" && next != "O") {
-            CallerKeys.HeldKey = next;
-            return key;
+    CallerKeyReader& reader = Reader();
+    std::string& ready = CallerKeys.ReadyKeys;
+    while (ready.empty()) {
+        if (RemoteCharsWaiting() <= 0) {
+            if (!reader.Pending()) return "";
+            if (!CallerByteFollows(NowMs() + SequenceGapMs(DoorSession.BaudRate))) {
+                reader.GapPassed(ready);
+                if (ready.empty()) return "";
+                break;
+            }
         }
-        // Parameters and intermediates, then the final byte (@ to ~).
-        while (CallerByteFollows(until)) {
-            std::string c = RemoteReadChar();
-            if (!c.empty() && c[0] >= '@' && c[0] <= '~') break;
-        }
+        std::string byte = RemoteReadChar();
+        if (byte.empty()) return "";
+        reader.Take(static_cast<unsigned char>(byte[0]), ready);
     }
+    std::string key(1, ready[0]);
+    ready.erase(0, 1);
+    return key;
 }

@@ -1,21 +1,25 @@
-// Keys from the caller: one byte at a time from the driver's receive ring,
-// with the carrier checked before every look at the line.
+// Keys from the caller: bytes from the driver's receive ring made keys by
+// the key reader, with the carrier checked before every look at the line.
 #pragma once
 
 #include <string>
 
+#include "term/key_reader.h"
+
 // The caller's next key, or empty. Cursor and function key sequences are
-// dropped whole.
+// dropped whole; so are ESC and a letter.
 std::string RemoteKey();
 
 // Bytes waiting from the caller (0 in local mode); the next one of them.
 int RemoteCharsWaiting();
 std::string RemoteReadChar();
 
-// What the key reader keeps between keys.
+// What the key reader keeps between keys: keys read from the line and not
+// handed out yet, and the reader in the middle of a sequence or character.
 struct CallerKeyState {
-    // A byte read after an ESC that did not start a sequence: the next key.
-    std::string HeldKey;
+    std::string ReadyKeys;
+    CallerKeyReader Reader;
+    bool ReaderUtf8 = false;  // the character set the reader was made for
 };
 extern CallerKeyState CallerKeys;
 void ResetCallerKeys();

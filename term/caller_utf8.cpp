@@ -2,6 +2,8 @@
 
 #include "console/cp437.h"
 
+bool CallerUtf8 = false;
+
 void AppendCp437AsUtf8(std::string& out, std::string_view text) {
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);

@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+// Whether the caller's terminal takes UTF-8: the UTF8 keyword, or the
+// terminal's own answer under UTF8=AUTO. Output is converted where it goes
+// to the line, input where it comes off it.
+extern bool CallerUtf8;
+
 // Appends `text` to `out`: bytes below 128 as they are (control bytes and
 // escape sequences included), bytes 128 to 255 as the UTF-8 of their
 // Unicode forms (0x82 becomes "é", 0xC4 "─").

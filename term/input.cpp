@@ -127,6 +127,11 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
         // Linux terminals, telnet and ssh clients send DEL for the Backspace
         // key where DOS-era terminals send BS: from the caller both erase.
         if (fromCaller && key[0] == Delete) key[0] = Backspace;
+        // Other control bytes of the caller's (ESC, Tab, Ctrl-letters) are
+        // neither stored nor echoed: echoed, they would act on the caller's
+        // own terminal.
+        if (fromCaller && static_cast<unsigned char>(key[0]) < 32 && key[0] != Enter && key[0] != Backspace)
+            continue;
 
         if (key[0] == Enter) {
             if (chat.Active) {

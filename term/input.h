@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "term/key_reader.h"
+
 // Shows the prompt and leaves the answer in DoorSession.InputText. Maximum
 // length above 0 limits the answer, 0 is unlimited, -1 is a hot key.
 void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour);

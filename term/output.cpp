@@ -14,6 +14,7 @@
 #include "door/status.h"
 #include "serial/com.h"
 #include "serial/service.h"
+#include "term/caller_utf8.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ public:
         if (!CarrierPresent()) EndOnCarrierLoss();
         DoorSession.ForcedExit = 0;
         if (text.empty()) return;  // a carrier check only
+        std::string utf8;
+        if (CallerUtf8) {
+            AppendCp437AsUtf8(utf8, text);
+            text = utf8;
+        }
         // A text of QueueRoom bytes or more could never pass the wait, so it
         // goes out in pieces that can.
         constexpr std::size_t piece = QueueRoom - 1;

@@ -21,6 +21,7 @@
 #include "serial/com.h"
 #include "serial/line.h"
 #include "term/caller_keys.h"
+#include "term/caller_utf8.h"
 #include "term/output.h"
 
 namespace {
@@ -52,7 +53,9 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     DoorStart.AddressToken = "ADDR=&H3F8";
     DoorCloseRecord.DropFileWritten = true;
     DropFiles.CallerWasRemote = true;
-    CallerKeys.HeldKey = "x";
+    CallerKeys.ReadyKeys = "x";
+    CallerKeys.Reader.Take(27, CallerKeys.ReadyKeys);
+    CallerUtf8 = true;
     CallerLine.Stdio = true;
     SetFakeClock(EpochMsOf(2026, 3, 10, 12, 0, 0));
     MarkSessionStart();
@@ -78,7 +81,9 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     EXPECT_EQ(DoorStart.AddressToken, "");
     EXPECT_FALSE(DoorCloseRecord.DropFileWritten);
     EXPECT_FALSE(DropFiles.CallerWasRemote);
-    EXPECT_EQ(CallerKeys.HeldKey, "");
+    EXPECT_EQ(CallerKeys.ReadyKeys, "");
+    EXPECT_FALSE(CallerKeys.Reader.Pending());
+    EXPECT_FALSE(CallerUtf8);
     EXPECT_FALSE(CallerLine.Stdio);
     EXPECT_FALSE(FakeClockActive());
     // The session anchor is gone: the first use marks today's midnight.

@@ -157,9 +157,10 @@ TEST(PromptSession, CallerCannotUseTheSysopKeys) {
     door.SendCaller(std::string("\0D\0B\0?\0=\0-", 10));
     door.SendCaller("\x1b[21~\x1b[19~\x1b[15~\x1bOR\x1bx");
     door.SendCaller("\r");
-    // The scan codes stay as plain characters, the xterm sequences are
-    // dropped as cursor and function keys, ESC x is two plain keys.
-    ASSERT_TRUE(door.WaitCallerText("Hex[44423F3D2D1B78]", Long))
+    // The scan codes stay as plain characters; the NULs, the xterm
+    // sequences and ESC x are dropped as the caller's control bytes and
+    // escape sequences.
+    ASSERT_TRUE(door.WaitCallerText("Hex[44423F3D2D]", Long))
         << door.CallerScreen().Text();
     EXPECT_EQ(door.WaitExit(Long), 0);
     EXPECT_EQ(door.CallerBytes().find("Sysop"), std::string::npos);

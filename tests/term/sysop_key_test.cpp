@@ -80,7 +80,8 @@ TEST_F(SysopKeyTest, CallerBytesNeverActAsSysopKeys) {
     // A NUL and a scan code, and the escape sequences an xterm sends for the
     // sysop's keys, all typed by the caller. NULs are dropped and whole
     // escape sequences are dropped as the caller's cursor and function keys;
-    // an ESC that starts no sequence is an ordinary key.
+    // so are ESC and a letter, and an ESC that starts no sequence (a control
+    // byte of the caller's).
     const std::string scans = F10 + F8 + F5 + F3 + F4 + F7 + AltX + AltN;
     const std::string sequences = "\x1b[21~\x1b[19~\x1b[15~\x1bOR";
     const std::string plainEscapes = "\x1bx\x1bn\x1b";
@@ -92,7 +93,6 @@ TEST_F(SysopKeyTest, CallerBytesNeverActAsSysopKeys) {
     std::string withoutNuls;
     for (char c : scans)
         if (c != '\0') withoutNuls += c;
-    withoutNuls += plainEscapes;
     EXPECT_EQ(DoorSession.InputText, withoutNuls);
     EXPECT_EQ(DoorSession.PrinterFlag, 0);
     EXPECT_EQ(DoorSession.PageBell, -1);
