@@ -23,6 +23,7 @@
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
 #include "serial/line.h"
+#include "term/caller_utf8.h"
 
 DoorStartState DoorStart;
 
@@ -93,6 +94,8 @@ void DoorOpen(const std::string& commandTail) {
     const CommandTailParts tail = ParseCommandTail(commandTail);
     CallerLine.PortPath = tail.PortPath;
     CallerLine.Stdio = tail.Stdio;
+    CallerLine.Telnet = tail.Telnet;
+    CallerUtf8 = tail.Utf8 == Utf8Keyword::On;
     // With the caller on standard input and output the terminal is the
     // caller's, so the sysop's side runs headless.
     OpenSysopTerminal(/*headless=*/CallerLine.Stdio);

@@ -4,8 +4,10 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "serial/ring.h"
+#include "serial/telnet_link.h"
 
 // The device behind an open port: a tty (real serial, USB serial, the slave
 // side of a pseudo-terminal) or standard input and output.
@@ -42,7 +44,16 @@ struct Channel {
     LineDevice Device;
     ByteRing Rx;
     ByteRing Tx;
+    // On a telnet connection, the protocol between the device and the rings:
+    // the rings hold the door's and the caller's bytes only.
+    std::unique_ptr<TelnetLink> Telnet;
 };
+
+// True while bytes wait to be sent: in the transmit ring, or escaped for
+// the telnet wire and not taken by the device yet.
+bool TransmitWaiting(const Channel& channel);
+// How many: the ring's bytes plus the telnet wire's.
+int TransmitWaitingCount(const Channel& channel);
 
 constexpr int ChannelCount = 2;
 extern Channel Channels[ChannelCount];

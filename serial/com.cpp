@@ -36,6 +36,7 @@ void ResetChannel(Channel& channel) {
     channel.Device = LineDevice{};
     channel.Rx.Clear();
     channel.Tx.Clear();
+    channel.Telnet.reset();
 }
 
 // Puts every open line back as found and frees every channel. Runs once at
@@ -146,6 +147,11 @@ void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, in
     channel->Overflows = 0;
     channel->Tx.Clear();
     channel->Rx.Clear();
+    channel->Telnet.reset();
+    if (CallerLine.Telnet && port == SessionPortOfLine()) {
+        channel->Telnet = std::make_unique<TelnetLink>(CallerLine.TelnetNegotiated ? TelnetLink::Start::AsNegotiated
+                                                                                    : TelnetLink::Start::Offer);
+    }
     channel->ModemStatus = DeviceModemStatus(channel->Device, 0) & 0xF0;
     ServeLinesInWait();
     status = 0;
@@ -157,6 +163,7 @@ void ComClose(int port, int16_t& status) {
     DeviceClose(channel->Device);
     channel->Open = false;
     channel->Held = false;
+    channel->Telnet.reset();
 }
 
 void ComWrite(int port, std::string_view text, int16_t& status) {
@@ -202,7 +209,7 @@ void ComQueued(int port, int& queued, int& sent, int16_t& status) {
     Channel* channel = OpenChannel(port, status);
     if (channel == nullptr) return;
     ServiceChannel(*channel);
-    queued = channel->Tx.Count;
+    queued = TransmitWaitingCount(*channel);
     sent = channel->Sent;
     channel->Sent = 0;
 }
@@ -244,7 +251,10 @@ void ComResetDriver() {
 }
 
 void ComDropTransmit(int port) {
-    if (Channel* channel = ChannelOfPort(port)) channel->Tx.Clear();
+    if (Channel* channel = ChannelOfPort(port)) {
+        channel->Tx.Clear();
+        if (channel->Telnet) channel->Telnet->WireTaken(channel->Telnet->WireLength());
+    }
 }
 
 void ResetSerialState() {

@@ -5,7 +5,8 @@
 // serial, USB serial, or the slave side of a pseudo-terminal). "STDIO" puts
 // the caller on standard input and output, as Linux BBS packages run native
 // doors over a pseudo-terminal or a socket. The drop file's port number is
-// still read and written back unchanged.
+// still read and written back unchanged. "TELNET" says the session's
+// connection speaks telnet (a raw TCP connection handed over as it is).
 #pragma once
 
 #include <string>
@@ -13,6 +14,9 @@
 struct CallerLineChoice {
     std::string PortPath;  // from PORT=, case kept; empty for the default
     bool Stdio = false;    // from STDIO
+    bool Telnet = false;   // from TELNET: the session's port speaks telnet
+    // The BBS has negotiated the telnet options already: the door offers none.
+    bool TelnetNegotiated = false;
 };
 
 extern CallerLineChoice CallerLine;

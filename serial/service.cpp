@@ -3,7 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/wait.h"
 #include "serial/device.h"
@@ -12,22 +15,86 @@ namespace {
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-void Transmit(Channel& channel) {
-    LineDevice& device = channel.Device;
-    while (channel.Tx.Count > 0 && !device.HungUp) {
-        const unsigned char* from = channel.Tx.Bytes + channel.Tx.ReadPos;
-        size_t length = static_cast<size_t>(channel.Tx.ContiguousWaiting());
+// Writes what the device takes now; the count, 0 when it takes nothing now,
+// -1 when nobody is there any more (EPIPE, EIO).
+ssize_t WriteSome(LineDevice& device, const unsigned char* from, size_t length) {
+    for (;;) {
         ssize_t written = device.IsSocket ? send(device.WriteFd, from, length, MSG_NOSIGNAL | MSG_DONTWAIT)
                                           : write(device.WriteFd, from, length);
-        if (written > 0) {
-            channel.Tx.Consumed(static_cast<int>(written));
-            channel.Sent += static_cast<int>(written);
+        if (written > 0) return written;
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && WouldBlock(errno)) return 0;
+        return -1;
+    }
+}
+
+void TransmitPlain(Channel& channel) {
+    LineDevice& device = channel.Device;
+    while (channel.Tx.Count > 0 && !device.HungUp) {
+        ssize_t written = WriteSome(device, channel.Tx.Bytes + channel.Tx.ReadPos,
+                                    static_cast<size_t>(channel.Tx.ContiguousWaiting()));
+        if (written == 0) return;
+        if (written < 0) {
+            device.HungUp = true;
+            return;
+        }
+        channel.Tx.Consumed(static_cast<int>(written));
+        channel.Sent += static_cast<int>(written);
+    }
+}
+
+// On telnet the door's bytes leave the ring escaped, a piece at a time and
+// only once the wire has been written out, so the ring keeps counting the
+// door's own bytes and the wire never holds more than one piece of them
+// (plus the answers to the peer, which go first).
+constexpr int TelnetPiece = 1024;
+
+void TransmitTelnet(Channel& channel) {
+    LineDevice& device = channel.Device;
+    TelnetLink& link = *channel.Telnet;
+    while (!device.HungUp) {
+        if (link.WireLength() == 0) {
+            if (channel.Tx.Count == 0) return;
+            int piece = std::min(channel.Tx.ContiguousWaiting(), TelnetPiece);
+            link.ToPeer(channel.Tx.Bytes + channel.Tx.ReadPos, static_cast<size_t>(piece));
+            channel.Tx.Consumed(piece);
+            channel.Sent += piece;
             continue;
         }
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && WouldBlock(errno)) return;
-        device.HungUp = true;  // EPIPE, EIO: nobody is there any more
+        ssize_t written = WriteSome(device, link.WireBytes(), link.WireLength());
+        if (written == 0) return;
+        if (written < 0) {
+            device.HungUp = true;
+            return;
+        }
+        link.WireTaken(static_cast<size_t>(written));
     }
+}
+
+void Transmit(Channel& channel) {
+    if (channel.Telnet) {
+        TransmitTelnet(channel);
+    } else {
+        TransmitPlain(channel);
+    }
+}
+
+// Stores the caller's bytes of what came from a telnet peer; what does not
+// fit is dropped and counted. True when bytes were stored.
+bool StoreFromTelnet(Channel& channel, const unsigned char* bytes, size_t length) {
+    std::string data;
+    channel.Telnet->FromPeer(bytes, length, data);
+    if (channel.Telnet->Failed()) channel.Device.HungUp = true;  // the stream is beyond use
+    int stored = 0;
+    const int total = static_cast<int>(data.size());
+    while (stored < total && channel.Rx.ContiguousFree() > 0) {
+        int piece = std::min(channel.Rx.ContiguousFree(), total - stored);
+        std::memcpy(channel.Rx.Bytes + channel.Rx.WritePos, data.data() + stored, static_cast<size_t>(piece));
+        channel.Rx.Appended(piece);
+        stored += piece;
+    }
+    channel.Overflows += total - stored;
+    return stored > 0;
 }
 
 // True when bytes were stored.
@@ -35,18 +102,22 @@ bool Receive(Channel& channel) {
     LineDevice& device = channel.Device;
     bool stored = false;
     while (!device.HungUp) {
-        unsigned char overflow[512];
+        unsigned char scratch[512];  // bytes to drop, or for the telnet link
         int room = channel.Rx.ContiguousFree();
-        bool dropping = room == 0;
-        unsigned char* into = dropping ? overflow : channel.Rx.Bytes + channel.Rx.WritePos;
-        size_t length = dropping ? sizeof overflow : static_cast<size_t>(room);
+        // On telnet everything read goes through the link, commands
+        // included, also while the ring is full.
+        bool direct = room > 0 && !channel.Telnet;
+        unsigned char* into = direct ? channel.Rx.Bytes + channel.Rx.WritePos : scratch;
+        size_t length = direct ? static_cast<size_t>(room) : sizeof scratch;
         ssize_t got = read(device.ReadFd, into, length);
         if (got > 0) {
-            if (dropping) {
-                channel.Overflows += static_cast<int>(got);
-            } else {
+            if (channel.Telnet) {
+                stored = StoreFromTelnet(channel, scratch, static_cast<size_t>(got)) || stored;
+            } else if (direct) {
                 channel.Rx.Appended(static_cast<int>(got));
                 stored = true;
+            } else {
+                channel.Overflows += static_cast<int>(got);
             }
             continue;
         }
@@ -64,6 +135,8 @@ bool ServiceChannel(Channel& channel) {
     bool wasHungUp = channel.Device.HungUp;
     Transmit(channel);
     bool stored = Receive(channel);
+    // Answers to what the telnet peer just asked go out at once.
+    if (channel.Telnet && channel.Telnet->WireLength() > 0) Transmit(channel);
     TakeModemStatus(channel);
     bool news = stored || (channel.Device.HungUp && !wasHungUp);
     if (news) channel.InputNoted = true;
@@ -87,7 +160,7 @@ bool ServiceAllChannels() {
 
 bool TransmitPending() {
     for (const Channel& channel : Channels) {
-        if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Tx.Count > 0) return true;
+        if (channel.Open && !channel.Held && !channel.Device.HungUp && TransmitWaiting(channel)) return true;
     }
     return false;
 }
@@ -117,7 +190,7 @@ void WatchLines(WatchList& list) {
     for (const Channel& channel : Channels) {
         if (!channel.Open || channel.Held || channel.Device.HungUp) continue;
         list.Add(channel.Device.ReadFd, POLLIN, LineEvents);
-        if (channel.Tx.Count > 0) list.Add(channel.Device.WriteFd, POLLOUT, LineEvents);
+        if (TransmitWaiting(channel)) list.Add(channel.Device.WriteFd, POLLOUT, LineEvents);
     }
 }
 
@@ -131,4 +204,11 @@ void ServeLinesInWait() {
     client.Watch = WatchLines;
     client.LongestSleepMs = LongestSleepMs;
     AddWaitClient(client);
+}
+
+bool TransmitWaiting(const Channel& channel) { return TransmitWaitingCount(channel) > 0; }
+
+int TransmitWaitingCount(const Channel& channel) {
+    int wire = channel.Telnet ? static_cast<int>(channel.Telnet->WireLength()) : 0;
+    return channel.Tx.Count + wire;
 }

@@ -5,6 +5,13 @@
 // to the ring's room), and takes the modem-status snapshot. A held or
 // closed port is left alone. Bytes that arrive while the receive ring is
 // full are read and dropped, and counted.
+//
+// On a telnet connection the telnet link sits between the device and the
+// rings: what is read goes through it before the receive ring, so the ring
+// and everything above it see the caller's bytes only, and the door's bytes
+// are escaped as they leave the transmit ring, so the ring's counts and the
+// whole-text rule of ComWrite stay those of the door's own bytes. The peer
+// closing the connection, or the link failing, is a hang-up.
 #pragma once
 
 #include "serial/channel.h"
@@ -21,8 +28,9 @@ void TakeModemStatus(Channel& channel);
 // up since the previous call, here or in a kick of an operation.
 bool ServiceAllChannels();
 
-// True while an open, unheld line has bytes in its transmit ring that the
-// device has not taken yet (the wait then wakes every 2 ticks).
+// True while an open, unheld line has bytes in its transmit ring (or the
+// telnet wire) that the device has not taken yet (the wait then wakes every
+// 2 ticks).
 bool TransmitPending();
 
 // The 2-tick service interval in milliseconds (2 x 55 ms).
