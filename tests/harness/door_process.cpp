@@ -152,7 +152,10 @@ void CloseFrom(int lowest) {
     if (options.SysopTerminal && ioctl(sysopSlave, TIOCSCTTY, 0) < 0) fail();
 
     int input = sysopSlave, output = sysopSlave;
-    if (options.StdioCaller) {
+    if (options.CallerSocket >= 0) {
+        input = options.CallerSocket;
+        output = options.CallerSocket;
+    } else if (options.StdioCaller) {
         input = callerSlave;
         output = callerSlave;
     } else if (!options.SysopTerminal) {
@@ -216,8 +219,10 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     size.ws_row = 25;
     size.ws_col = 80;
     int sysopSlave = -1;
-    StartGuard guard([this, &sysopSlave] {
+    int callerSocket = options.CallerSocket;
+    StartGuard guard([this, &sysopSlave, &callerSocket] {
         if (sysopSlave >= 0) close(sysopSlave);
+        if (callerSocket >= 0) close(callerSocket);
         Stop();
     });
     if (openpty(&sysopMaster_, &sysopSlave, nullptr, nullptr, &size) < 0) Fail("openpty (sysop)");
@@ -238,7 +243,7 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     std::vector<std::string> args;
     args.push_back(options.Program.empty() ? std::string(LFALL_BINARY) : options.Program);
     for (const std::string& arg : options.Args) args.push_back(arg);
-    if (options.StdioCaller)
+    if (options.StdioCaller || options.CallerSocket >= 0)
         args.push_back("STDIO");
     else if (options.CallerOnPort)
         args.push_back("PORT=" + portPath_);
@@ -265,6 +270,10 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     // line is never seen as hung up before the door opens it.
     close(sysopSlave);
     sysopSlave = -1;
+    // The caller's socket too: the test's end sees the connection close
+    // when the child ends.
+    if (callerSocket >= 0) close(callerSocket);
+    callerSocket = -1;
     int error = 0;
     ssize_t got;
     do {

@@ -7,7 +7,9 @@
 //    on standard I/O), TERM=xterm, 80 x 25.
 //  - The caller: a second pseudo-terminal whose slave path is passed as
 //    "PORT=<path>" (or, with `StdioCaller`, the child's standard input and
-//    output, with the "STDIO" keyword passed).
+//    output, with the "STDIO" keyword passed), or a connected socket the
+//    test gives (`CallerSocket`), which becomes the child's standard input
+//    and output, also with "STDIO".
 #pragma once
 
 #include <sys/types.h>
@@ -63,6 +65,9 @@ struct DoorProcessOptions {
     std::vector<std::string> Env;        // extra "NAME=value" entries
     std::string Faketime;                // non-empty: run under libfaketime with FAKETIME=<this>
     bool CallerCp437 = false;            // the caller's screen takes bytes as code page 437
+    // A connected socket for the child's standard input and output; the
+    // process takes it over (the test keeps the other end). -1: none.
+    int CallerSocket = -1;
 };
 
 class DoorProcess {
