@@ -131,6 +131,8 @@ void CloseStreams() {
 
 bool ScreenMirrorActive() { return mirror.Screen != nullptr && !mirror.Suspended; }
 
+bool ScreenMirrorUnicode() { return mirror.Unicode; }
+
 void StartScreenMirror() {
     StopScreenMirrorAtEnd();
     const int fd = SysopTerminalFd();

@@ -17,5 +17,9 @@ void StopScreenMirror();     // modes put back; runs once at program end
 // stopped); keys are read through ncurses only then.
 bool ScreenMirrorActive();
 
+// True when the sysop's terminal is in a UTF-8 locale: it shows CP437 as
+// Unicode and its keys arrive as UTF-8 characters.
+bool ScreenMirrorUnicode();
+
 // The next refresh draws the whole screen (after a terminal resize).
 void RedrawWholeMirror();

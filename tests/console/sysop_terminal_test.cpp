@@ -80,8 +80,12 @@ TEST_F(SysopTerminalTest, KeysAnXtermSendsAreDecoded) {
         {"Alt-X shifted", "\x1bX", {Key(45)}},
         {"Alt-N", "\x1bn", {Key(49)}},
         {"Alt-N shifted", "\x1bN", {Key(49)}},
-        {"Alt-X eight bit", "\xf8", {Key(45)}},
-        {"Alt-N eight bit", "\xee", {Key(49)}},
+        // The terminal is in a UTF-8 locale: a character's first byte is
+        // never taken for an Alt key, whatever its eighth bit.
+        {"a Greek letter (first byte 0xCE)", "\xce\xbb" "q", {"q"}},
+        {"an Arabic letter (first byte 0xD8)", "\xd8\xb9" "q", {"q"}},
+        {"a character whose first byte is 0xEE", "\xee\x80\x80" "q", {"q"}},
+        {"a letter code page 437 has", "\xc3\xa9\xc3\xae", {"\x82", "\x8c"}},
         {"ESC alone", "\x1b", {"\x1b"}},
         {"ESC then a letter", "\x1bq", {"\x1b", "q"}},
         {"Enter", "\r", {"\r"}},
@@ -89,6 +93,24 @@ TEST_F(SysopTerminalTest, KeysAnXtermSendsAreDecoded) {
         {"Ctrl-H", "\b", {"\b"}},
         {"letters", "aZ5 ", {"a", "Z", "5", " "}},
         {"a cursor key means nothing", "\x1bOAk", {"k"}},
+    };
+    for (const KeyCase& c : cases) {
+        pty_->Type(c.Typed);
+        for (const std::string& expected : c.Keys) EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), expected) << c.Name;
+        EXPECT_FALSE(LocalKeyPending()) << c.Name;
+    }
+}
+
+TEST_F(SysopTerminalTest, InAnEightBitLocaleTheMetaKeySetsTheEighthBit) {
+    ::setenv("LC_ALL", "C", 1);
+    StartMirror();
+    const std::vector<KeyCase> cases = {
+        {"Alt-X eight bit", "\xf8", {Key(45)}},
+        {"Alt-N eight bit", "\xee", {Key(49)}},
+        {"Alt-X shifted, eight bit", "\xd8", {Key(45)}},
+        {"Alt-N shifted, eight bit", "\xce", {Key(49)}},
+        {"Alt-X with ESC", "\x1bx", {Key(45)}},
+        {"another high byte", "\xe9q", {"q"}},
     };
     for (const KeyCase& c : cases) {
         pty_->Type(c.Typed);
