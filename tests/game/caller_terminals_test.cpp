@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 

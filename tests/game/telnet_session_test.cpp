@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 #include "harness/telnet_caller.h"
 
 namespace {
