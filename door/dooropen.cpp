@@ -24,6 +24,7 @@
 #include "platform/wait.h"
 #include "serial/line.h"
 #include "term/caller_utf8.h"
+#include "term/utf8_probe.h"
 
 DoorStartState DoorStart;
 
@@ -133,6 +134,7 @@ void DoorOpen(const std::string& commandTail) {
     Dispatch();
     DoorSession.AddedMinutes = 0;
     StartScreenMirror();
+    if (tail.Utf8 == Utf8Keyword::Auto) CallerUtf8 = CallerTerminalTakesUtf8();
 }
 
 // The local-mode reader: the person at the sysop's terminal is the caller.

@@ -119,3 +119,32 @@ TEST(CallerTerminals, Utf8CallerSeesCodePage437AsUtf8AndTypesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF8=AUTO with a caller whose terminal answers the position request as
+// `answer` (nothing: no answer); whether the hint comes as UTF-8.
+bool HintArrivesAsUtf8(const std::string& answer) {
+    DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"CAF\x82 NOIR", "Caf\x82"}}});
+    DoorProcessOptions options = GameSessionOptions(dir);
+    options.Args.push_back("UTF8=AUTO");
+    DoorProcess door(options);
+    EXPECT_TRUE(door.WaitCallerBytes("\r\xC3\xA9\x1b[6n", Wait)) << door.CallerBytes();
+    if (!answer.empty()) door.SendCaller(answer);
+    Expect(door, "Hit ENTER to Continue");
+    Send(door, "\r", " Command: V,P,C,Q:  ");
+    Send(door, "P\r", "Command: ");
+    const std::string& bytes = door.CallerBytes();
+    bool utf8 = bytes.find("Topic: Caf\xC3\xA9") != std::string::npos;
+    bool cp437 = bytes.find("Topic: Caf\x82") != std::string::npos;
+    EXPECT_NE(utf8, cp437) << bytes;
+    return utf8;
+}
+
+TEST(CallerTerminals, Utf8AutoAsksTheTerminal) {
+    EXPECT_TRUE(HintArrivesAsUtf8("\x1b[1;2R")) << "a UTF-8 terminal: one character, column 2";
+    EXPECT_FALSE(HintArrivesAsUtf8("\x1b[1;3R")) << "a code page 437 terminal: two characters, column 3";
+    EXPECT_FALSE(HintArrivesAsUtf8("")) << "no answer";
+}
+
+}  // namespace

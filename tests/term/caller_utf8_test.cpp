@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "term/caller_utf8.h"
+#include "term/utf8_probe.h"
 
 namespace {
 
@@ -77,6 +78,29 @@ TEST(CallerUtf8, ACharacterSplitAcrossReadsIsPutTogether) {
     EXPECT_TRUE(reader.InCharacter());
     EXPECT_EQ(reader.Take(0x80), 0xC4);
     EXPECT_FALSE(reader.InCharacter());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8Probe, TheColumnOfACursorPositionReport) {
+    struct Case {
+        const char* bytes;
+        int column;
+    };
+    const Case cases[] = {
+        {"\x1b[12;2R", 2},
+        {"typed\x1b[1;3Rafter", 3},
+        {"\x1b[1;3R\x1b[1;2R", 2},
+        {"\x1b[1;2", 0},
+        {"\x1b[;2R", 0},
+        {"\x1b[5;R", 0},
+        {"\x1b[5R", 0},
+        {"\x1b[A\x1b[24;80R", 80},
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReportedColumn(c.bytes), c.column) << c.bytes;
 }
 
 }  // namespace
