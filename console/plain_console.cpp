@@ -6,7 +6,7 @@
 #include "console/sysop.h"
 
 #include "console/colour_order.h"
-#include "platform/lifecycle.h"
+#include "platform/wait.h"
 #include "platform/write_all.h"
 
 #include <poll.h>
@@ -52,6 +52,29 @@ private:
     termios saved_{};
     bool ok_ = false;
 };
+
+// The terminal watched by the program's wait for the length of one read:
+// a line typed, the end of input or a hang-up wake it as local keys.
+unsigned TerminalEvents(int, short revents) {
+    return (revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ? unsigned{WaitLocalKey} : 0u;
+}
+
+void WatchTerminal(WatchList& list) { list.Add(SysopTerminalFd(), POLLIN, TerminalEvents); }
+
+class TerminalWatched {
+public:
+    TerminalWatched() { AddWaitClient(Client()); }
+    ~TerminalWatched() { RemoveWaitClient(Client()); }
+    TerminalWatched(const TerminalWatched&) = delete;
+    TerminalWatched& operator=(const TerminalWatched&) = delete;
+
+private:
+    static WaitClient Client() {
+        WaitClient client;
+        client.Watch = WatchTerminal;
+        return client;
+    }
+};
 }  // namespace
 
 void PlainClear() {
@@ -80,17 +103,14 @@ bool PlainReadLine(std::string& line) {
     const int fd = SysopTerminalFd();
     if (fd < 0) return false;
     LineMode mode(fd);
+    TerminalWatched watched;
+    // A hang-up or forced end is the door's to act on; the line ends here.
+    EndingsHeld held;
     bool gotAny = false;
     for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-        const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-        if (::poll(fds, count, -1) < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        // A hang-up or forced end is the door's to act on; the line ends here.
-        if (count == 2 && (fds[1].revents & POLLIN)) return false;
-        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const unsigned woken = WaitForEvents(-1);
+        if (woken & WaitSignal) return false;
+        if (!(woken & WaitLocalKey)) continue;
         char buffer[256];
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {

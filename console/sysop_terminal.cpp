@@ -4,12 +4,12 @@
 #include "console/local_keys.h"
 #include "console/screen_mirror.h"
 #include "platform/unique_fd.h"
+#include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
 
 #include <fcntl.h>
 #include <ncursesw/curses.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,11 +73,26 @@ const char* TerminalLineEnd(int fd) {
     return "\r\n";
 }
 
+namespace {
+
+// Sleeps in the program's wait until the pause is over. A signal cuts the
+// pause short and is left for the next wait to act on, so that nothing ends
+// the program between two tones.
+void PauseBetweenBells() {
+    EndingsHeld held;
+    const int64_t deadline = NowMs() + PauseBetweenBellsMs;
+    while (NowMs() < deadline) {
+        if (WaitForEvents(deadline) & WaitSignal) return;
+    }
+}
+
+}  // namespace
+
 void ConsoleBell(int times) {
     const int fd = SysopTerminalFd();
     if (fd < 0) return;
     for (int i = 0; i < times; ++i) {
-        if (i > 0) ::poll(nullptr, 0, PauseBetweenBellsMs);
+        if (i > 0) PauseBetweenBells();
         if (ScreenMirrorActive()) {
             beep();
         } else {

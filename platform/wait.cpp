@@ -22,6 +22,7 @@ struct WaitState {
     bool TerminateHandled = false;
     bool HangupReported = false;
     bool KeysReported = false;
+    int EndingsHeld = 0;  // EndingsHeld objects alive
 } state;
 
 void SysopTerminalGone() {
@@ -33,6 +34,11 @@ void SysopTerminalGone() {
 // Reports a SIGHUP once and runs the SIGTERM handler once.
 unsigned TakeSignals() {
     CollectSignals();
+    if (state.EndingsHeld > 0) {
+        const bool unhandled = (TerminateRequested() && !state.TerminateHandled) ||
+                               (HangupReceived() && !state.HangupReported);
+        return unhandled ? unsigned{WaitSignal} : 0u;
+    }
     if (TerminateRequested() && !state.TerminateHandled) {
         state.TerminateHandled = true;
         RunTerminateHandler();
@@ -68,6 +74,7 @@ unsigned Ready() {
 // went away would wake every poll: stop asking.
 unsigned KeyboardEvents(int, short revents) {
     if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        if (state.EndingsHeld > 0) return WaitSignal;
         state.KeyboardFd = -1;
         SysopTerminalGone();
     }
@@ -150,6 +157,20 @@ void AddWaitClient(const WaitClient& client) {
         if (state.Clients[i].Ready == client.Ready && state.Clients[i].Watch == client.Watch) return;
     }
     if (state.ClientCount < MaxClients) state.Clients[state.ClientCount++] = client;
+}
+
+void RemoveWaitClient(const WaitClient& client) {
+    for (int i = 0; i < state.ClientCount; ++i) {
+        if (state.Clients[i].Ready != client.Ready || state.Clients[i].Watch != client.Watch) continue;
+        for (int j = i + 1; j < state.ClientCount; ++j) state.Clients[j - 1] = state.Clients[j];
+        state.Clients[--state.ClientCount] = WaitClient{};
+        return;
+    }
+}
+
+EndingsHeld::EndingsHeld() { ++state.EndingsHeld; }
+EndingsHeld::~EndingsHeld() {
+    if (state.EndingsHeld > 0) --state.EndingsHeld;
 }
 
 void ResetWaitState() { state = WaitState{}; }

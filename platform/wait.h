@@ -79,6 +79,23 @@ struct WaitClient {
 // nothing). Clients are served in the order they were added; the serial
 // driver adds itself whenever it opens a line.
 void AddWaitClient(const WaitClient& client);
+// Takes a client added with the same routines off the list again.
+void RemoveWaitClient(const WaitClient& client);
+
+// While one of these lives, the wait ends nothing itself: a SIGTERM or
+// SIGHUP not yet acted on, and the sysop's keyboard hanging up, are reported
+// as WaitSignal and left for the first wait after it to act on. It is for a
+// wait that must not be cut into (the pause between two tones of the console
+// bell) or that ends on a signal itself (the plain console's read before the
+// door runs); such a waiter stops waiting on WaitSignal, since every wait in
+// the meantime reports it again.
+class EndingsHeld {
+public:
+    EndingsHeld();
+    ~EndingsHeld();
+    EndingsHeld(const EndingsHeld&) = delete;
+    EndingsHeld& operator=(const EndingsHeld&) = delete;
+};
 
 // Everything as at program start: nothing reported, no keyboard, hook,
 // clients or local-caller routine (their owners set them again when they

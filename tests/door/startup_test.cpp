@@ -245,6 +245,25 @@ TEST(Startup, LocalModeWithoutATerminalEndsPlainly) {
     std::filesystem::remove_all(dir);
 }
 
+// A forced end or a hang-up while the local log-in waits for an answer ends
+// the start-up plainly, as the end of the terminal's input does: one line
+// saying so, status 1, and the door's closing never begun.
+TEST(Startup, SignalWhileTheLocalLogInAsksEndsPlainly) {
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGHUP");
+        std::string dir = SampleDir();
+        DoorProcess door(ByHand({"lfall.cfg", "local"}, dir));
+        ASSERT_TRUE(door.WaitSysopText("Please enter your full complete name? ", 20000))
+            << door.SysopScreen().Text();
+        door.Signal(signalNumber);
+        EXPECT_EQ(door.WaitExit(20000), 1);
+        EXPECT_TRUE(door.SysopScreen().Contains("Local mode: the sysop's terminal gave no answer (its input ended)."))
+            << door.SysopScreen().Text();
+        EXPECT_FALSE(door.SysopScreen().Contains("Closing Door")) << door.SysopScreen().Text();
+        std::filesystem::remove_all(dir);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -126,4 +126,28 @@ TEST_F(WaitTest, AKeyboardThatGoesAwayEndsOnlyALocalSession) {
     }
 }
 
+TEST_F(WaitTest, ARemovedClientIsNoLongerServed) {
+    logged.ReadyResult = WaitCallerInput;
+    AddWaitClient(TestClient());
+    RemoveWaitClient(TestClient());
+    EXPECT_EQ(WaitForEvents(0), unsigned{WaitTimedOut});
+    EXPECT_EQ(logged.ReadyCalls, 0);
+}
+
+// While endings are held, what would end a local session is only reported;
+// the first wait after the hold acts on it.
+TEST_F(WaitTest, HeldEndingsAreReportedAndLeftForTheNextWait) {
+    Pipe keyboard;
+    ASSERT_GE(keyboard.Read, 0);
+    SetLocalKeyboard(keyboard.Read, [] { return false; });
+    SetSysopIsCaller([] { return true; });
+    keyboard.CloseWrite();
+    {
+        EndingsHeld held;
+        EXPECT_EQ(WaitForEvents(-1), unsigned{WaitSignal});
+        EXPECT_EQ(WaitForEvents(-1), unsigned{WaitSignal});
+    }
+    EXPECT_THROW(WaitForEvents(-1), ProgramEnd);
+}
+
 }  // namespace
