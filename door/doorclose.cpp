@@ -35,16 +35,11 @@ void WriteBackDropFile() {
     if (kind && kind->Write) kind->Write();
 }
 
-// The DOS file-sharing retry count the start-up changed goes back to its
-// usual 3 retries; Linux has no such count, so there is nothing to restore.
-void RestoreSharingRetries() {}
-
 }  // namespace
 
 void DoorClose() {
     if (!DoorCloseRecord.DropFileWritten) ShowGoodbye();
     WriteBackDropFile();
-    if (DoorSession.NetworkMode == 1) RestoreSharingRetries();
     // With STDIO the line is open whatever port the drop file named, also
     // none ("COM0:").
     if (DoorSession.BaudRate != 1 && (DoorSession.CommPortName != "COM0:" || CallerLine.Stdio)) {

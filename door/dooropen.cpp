@@ -51,8 +51,9 @@ void ForcedExitOnTerminate() {
 bool SysopIsCaller() { return DoorSession.DropFileType == "LOCAL"; }
 
 void DefineWindows() {
-    // Text memory is always the colour segment here; DESQview answers
-    // absent, but its buffer is taken when it ever answers.
+    // The windows' video segment, named in saved screen images: the colour
+    // text screen's, or the buffer a multitasker gives when one answers
+    // (DesqviewVersion answers none).
     DoorSession.VideoSegment = 0xB800;
     const bool desqview = DesqviewVersion() != 0;
     if (desqview) {
@@ -121,8 +122,7 @@ void DoorOpen(const std::string& commandTail) {
     if (tail.Ps2) ComPs2Ports();
     if (!tail.Kind.empty()) DoorSession.DropFileType = tail.Kind;
 
-    // File sharing is always there on Linux and needs no retry count;
-    // network mode (the node on the status line) is the sysop's choice.
+    // Network mode (the node on the status line) is the sysop's choice.
     DoorSession.NetworkMode = tail.Network ? 1 : 0;
 
     DoorSession.InputColour = 11;
