@@ -17,6 +17,7 @@
 #include "harness/recording_sink.h"
 #include "platform/clock.h"
 #include "platform/closing_lines.h"
+#include "platform/lifecycle.h"
 #include "platform/wait.h"
 #include "serial/com.h"
 #include "serial/line.h"
@@ -66,6 +67,9 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     static bool keyboardAsked;
     keyboardAsked = false;
     SetLocalKeyboard(keyboard[0], [] { return keyboardAsked = true; });
+    static bool terminateHandlerRan;
+    terminateHandlerRan = false;
+    SetTerminateHandler([] { terminateHandlerRan = true; });
     int16_t status = 0;
     ComSetPort(3, 0x3E8, 7, status);
     QueueLocalKeys("k");
@@ -92,6 +96,9 @@ TEST(LibraryReset, PutsEveryModuleBackToProgramStart) {
     // The wait no longer asks the keyboard it was given.
     EXPECT_EQ(WaitForEvents(0), 0u);
     EXPECT_FALSE(keyboardAsked);
+    // No terminate handler: a forced end ends the program at once.
+    EXPECT_THROW(RunTerminateHandler(), ProgramEnd);
+    EXPECT_FALSE(terminateHandlerRan);
     close(keyboard[0]);
     close(keyboard[1]);
     unsigned address = 0;
