@@ -74,6 +74,32 @@ void FatalSignal(int signalNumber) {
 
 void AtExitCleanup() { RunCleanupOnce(); }
 
+// The entry for `fd` (its own or a free one), taken out of use while the
+// caller fills it in and publishes it by setting Used again; null for fd -1
+// or a full table.
+template <typename Entry>
+Entry* SlotFor(Entry (&entries)[MaxEntries], int fd) {
+    if (fd < 0) return nullptr;
+    Entry* slot = nullptr;
+    for (Entry& entry : entries) {
+        if (entry.Used && entry.Fd == fd) slot = &entry;
+    }
+    for (Entry& entry : entries) {
+        if (slot == nullptr && !entry.Used) slot = &entry;
+    }
+    if (slot == nullptr) return nullptr;
+    slot->Used = 0;
+    slot->Fd = fd;
+    return slot;
+}
+
+template <typename Entry>
+void Forget(Entry (&entries)[MaxEntries], int fd) {
+    for (Entry& entry : entries) {
+        if (entry.Used && entry.Fd == fd) entry.Used = 0;
+    }
+}
+
 void Catch(int signalNumber, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -116,48 +142,22 @@ void RunCleanupOnce() {
 }
 
 void RegisterTerminalRestore(int fd, const termios& settings) {
-    if (fd < 0) return;
-    TerminalEntry* slot = nullptr;
-    for (TerminalEntry& entry : state.Terminals) {
-        if (entry.Used && entry.Fd == fd) slot = &entry;
+    if (TerminalEntry* slot = SlotFor(state.Terminals, fd)) {
+        slot->Settings = settings;
+        slot->Used = 1;
     }
-    for (TerminalEntry& entry : state.Terminals) {
-        if (slot == nullptr && !entry.Used) slot = &entry;
-    }
-    if (slot == nullptr) return;
-    slot->Used = 0;
-    slot->Fd = fd;
-    slot->Settings = settings;
-    slot->Used = 1;
 }
 
-void ForgetTerminalRestore(int fd) {
-    for (TerminalEntry& entry : state.Terminals) {
-        if (entry.Used && entry.Fd == fd) entry.Used = 0;
-    }
-}
+void ForgetTerminalRestore(int fd) { Forget(state.Terminals, fd); }
 
 void RegisterFlagsRestore(int fd, int flags) {
-    if (fd < 0) return;
-    FlagsEntry* slot = nullptr;
-    for (FlagsEntry& entry : state.FileFlags) {
-        if (entry.Used && entry.Fd == fd) slot = &entry;
+    if (FlagsEntry* slot = SlotFor(state.FileFlags, fd)) {
+        slot->Flags = flags;
+        slot->Used = 1;
     }
-    for (FlagsEntry& entry : state.FileFlags) {
-        if (slot == nullptr && !entry.Used) slot = &entry;
-    }
-    if (slot == nullptr) return;
-    slot->Used = 0;
-    slot->Fd = fd;
-    slot->Flags = flags;
-    slot->Used = 1;
 }
 
-void ForgetFlagsRestore(int fd) {
-    for (FlagsEntry& entry : state.FileFlags) {
-        if (entry.Used && entry.Fd == fd) entry.Used = 0;
-    }
-}
+void ForgetFlagsRestore(int fd) { Forget(state.FileFlags, fd); }
 
 int SignalWakeFd() { return state.WakePipe[0]; }
 
