@@ -1,0 +1,27 @@
+// The command tail: taken apart, then its "IRQ=", "ADDR=&H" and "PS2"
+// parts applied to the port table as the caller's line opens (the line
+// itself a fake one on standard input and output).
+#include <cstdlib>
+
+#include "door/command_tail.h"
+#include "door/session.h"
+#include "fuzz_door.h"
+#include "serial/com.h"
+#include "serial/commopen.h"
+#include "serial/line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    FuzzFreshDoor();
+    const std::string_view tail = FuzzText(data, size);
+    const CommandTailParts parts = ParseCommandTail(tail);
+    // What is left is cut from the upper-cased tail, never longer than it.
+    if (parts.Rest.size() > tail.size()) std::abort();
+
+    FakeCaller caller("");
+    if (parts.Ps2) ComPs2Ports();
+    DoorSession.CommPort = 1;
+    DoorSession.BaudRate = 38400;
+    DoorSession.DataBits = 8;
+    RunDoor([&] { CommOpen(parts.IrqToken, parts.AddressToken); });
+    return 0;
+}

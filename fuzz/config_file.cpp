@@ -1,0 +1,20 @@
+// The configuration file: the door library's lines 1 to 4 (with the
+// drop-file kind line 1 names), then the game's lines 5 to 17.
+#include "door/config_file.h"
+#include "door/dooropen.h"
+#include "door/drop_kind.h"
+#include "door/session.h"
+#include "fuzz_door.h"
+#include "game/session_flow.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    FuzzFreshDoor();
+    const std::string path = FuzzPutFile("lfall.cfg", FuzzText(data, size));
+    ConfigStart start;
+    std::string problem;
+    if (!ReadConfigStart(path, ConfigFile, start, problem)) return 0;
+    DoorSession.DropFileType = DropKindOfPath(start.DropFilePath);
+    RunDoor(ReadGameLines);
+    ConfigFile.Close();
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include "fuzz_door.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "console/screen.h"
+#include "console/sysop.h"
+#include "console/window.h"
+#include "door/clock.h"
+#include "door/doorclose.h"
+#include "door/dooropen.h"
+#include "door/session.h"
+#include "game/game_session.h"
+#include "game/puzzle_list.h"
+#include "game/puzzle_round.h"
+#include "game/random_draw.h"
+#include "game/spin_table.h"
+#include "serial/com.h"
+#include "serial/commopen.h"
+#include "serial/line.h"
+
+namespace {
+
+std::string scratch;
+
+void RemoveScratch() {
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Standard input and output on /dev/null, as between inputs.
+void QuietStdio() {
+    int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) std::abort();
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::close(null);
+}
+
+}  // namespace
+
+void FuzzFreshDoor() {
+    ComResetDriver();
+    CallerLine = CallerLineChoice{};
+    while (!LocalKey().empty()) {
+    }
+    ResetWindows();
+    ClearTextScreen();
+    ResetDoorSession();
+    ResetDoorClose();
+    DefineDoorWindows();
+
+    SetFakeClock(EpochMsOf(2026, 3, 10, 10, 0, 0));
+    MarkSessionStart();
+
+    DoorSessionRecord& s = DoorSession;
+    // No drop file is written back when a target ends the session.
+    s.DropFileType = "LOCAL";
+    s.DropFilePath = FuzzDir() + "/DOOR.SYS";
+    s.CallerName = "ROSA DELGADO";
+    s.FirstName = "ROSA";
+    s.LastName = "DELGADO";
+    s.SysopName = "MORGAN VALE";
+    s.BoardName = "THE LANTERN ROOM";
+    s.Foreground = 7;
+    s.Background = 0;
+    s.InputColour = 11;
+    s.IdleTimeout = 300;
+    s.BaudRate = 1;
+    s.Graphics = 1;
+    s.ProgramName = "LFALL";
+    s.ProgramVersion = "1.1";
+    s.DoorStartTime = "10:00";
+    s.MinutesAllowed = 60;
+    s.LogoffMinute = static_cast<float>(SessionMinute() + 60);
+
+    ResetGameSession();
+    GameSession.BlankLine = std::string(78, ' ');
+    GameSession.PlayerName = s.CallerName;
+    GameSession.Today = "260310";
+    GameSession.ScoreFilePath = FuzzDir() + "/LFALL.SCR";
+    PuzzleRound = PuzzleRoundRecord{};
+    LetterUsed.fill(false);
+    ClearRandomQueue();
+    SeedRandom(1);
+    InitSpinTable();
+}
+
+const std::string& FuzzDir() {
+    if (scratch.empty()) {
+        struct stat info {};
+        std::string base = "/dev/shm";
+        if (::stat(base.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(base.c_str(), W_OK) != 0) {
+            const char* tmp = std::getenv("TMPDIR");
+            base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+        }
+        std::string pattern = base + "/lfall-fuzz.XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("lfall fuzz: mkdtemp");
+            std::abort();
+        }
+        scratch = pattern;
+        std::atexit(RemoveScratch);
+    }
+    return scratch;
+}
+
+std::string FuzzPutFile(const std::string& name, std::string_view bytes) {
+    std::string path = FuzzDir() + "/" + name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || !WriteAll(fd, bytes)) {
+        std::perror("lfall fuzz: writing a file");
+        std::abort();
+    }
+    ::close(fd);
+    return path;
+}
+
+FakeCaller::FakeCaller(std::string_view typed) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        std::perror("lfall fuzz: socketpair");
+        std::abort();
+    }
+    callerFd_ = pair[1];
+    // The socket's buffer takes far more than any input the targets allow,
+    // so writing it all before the door runs never waits.
+    int room = 1 << 20;
+    ::setsockopt(callerFd_, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    if (!WriteAll(callerFd_, typed.substr(0, 65536))) std::abort();
+    ::shutdown(callerFd_, SHUT_WR);
+    ::dup2(pair[0], 0);
+    ::dup2(pair[0], 1);
+    ::close(pair[0]);
+    CallerLine.Stdio = true;
+    reader_ = std::thread([fd = callerFd_] {
+        char buffer[16384];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0 || (n < 0 && errno == EINTR)) continue;
+            return;
+        }
+    });
+}
+
+FakeCaller::~FakeCaller() {
+    ComResetDriver();
+    QuietStdio();
+    reader_.join();
+    ::close(callerFd_);
+}
+
+void FakeCaller::OpenLine() {
+    DoorSession.CommPort = 1;
+    DoorSession.BaudRate = 38400;
+    DoorSession.DataBits = 8;
+    DoorSession.Graphics = 1;
+    CommOpen("", "");
+}
