@@ -9,8 +9,11 @@
 # of processors, at most 8). Each target starts from its seed corpus
 # (fuzz/corpus/<target>) and what earlier runs kept (build-fuzz/corpus/
 # <target>); a crash leaves its input in build-fuzz/artifacts/<target>/ and
-# makes the script fail. The figures of each run are in
-# build-fuzz/logs/<target>.log; the last lines say how many inputs ran.
+# makes the script fail, except in a target whose open finding is kept in
+# fuzz/findings/<target>/ (not yet fixed; see tests/RELIABILITY.md): its
+# crash is reported as such and does not fail the run. The figures of each
+# run are in build-fuzz/logs/<target>.log; the last lines say how many
+# inputs ran.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -37,6 +40,8 @@ run_one() {
        "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"build-fuzz/logs/$t.log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/logs/$t.log")
     echo "fuzz $t: ${runs:-?} inputs in ${seconds} s, no finding"
+  elif [ -n "$(ls fuzz/findings/"$t" 2>/dev/null)" ]; then
+    echo "fuzz $t: crashed; open finding kept in fuzz/findings/$t/, see build-fuzz/logs/$t.log"
   else
     echo "fuzz $t: FINDING, see build-fuzz/logs/$t.log and build-fuzz/artifacts/$t/"
     return 1

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "serial/com.h"
 #include "serial/commopen.h"
 #include "serial/line.h"
+#include "serial/wait.h"
 
 namespace {
 
@@ -57,12 +59,14 @@ void QuietStdio() {
 }  // namespace
 
 void FuzzFreshDoor() {
+    // The lines kept for the sysop's terminal at program end are written
+    // out (to standard error) and forgotten, as at the end of a run.
+    StopScreenMirror();
     ComResetDriver();
     CallerLine = CallerLineChoice{};
     while (!LocalKey().empty()) {
     }
     ResetWindows();
-    ClearTextScreen();
     ResetDoorSession();
     ResetDoorClose();
     DefineDoorWindows();
@@ -133,6 +137,38 @@ std::string FuzzPutFile(const std::string& name, std::string_view bytes) {
     return path;
 }
 
+namespace {
+
+// The caller's end of the line of the current FakeCaller, or -1, and
+// whether the caller has hung up.
+int callerEnd = -1;
+bool callerGone = false;
+
+// Before every sleep of the door's wait: what the door sent so far is read
+// and dropped, so a full line never keeps the door waiting; and once the
+// door has taken every byte the caller typed (none left on the line nor in
+// the driver's receive ring), the caller hangs up, so the wait wakes to a
+// carrier loss instead of waiting for keys that never come.
+void CallerSideOfTheWait() {
+    if (callerEnd < 0) return;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(callerEnd, buffer, sizeof buffer);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        break;
+    }
+    if (callerGone) return;
+    int unread = 0;
+    if (::ioctl(0, FIONREAD, &unread) != 0 || unread > 0) return;
+    int16_t status = 0;
+    int inRing = ComRxCount(SessionPort(), status);
+    if (status == 0 && inRing > 0) return;
+    ::shutdown(callerEnd, SHUT_WR);
+    callerGone = true;
+}
+
+}  // namespace
+
 FakeCaller::FakeCaller(std::string_view typed) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -145,25 +181,21 @@ FakeCaller::FakeCaller(std::string_view typed) {
     int room = 1 << 20;
     ::setsockopt(callerFd_, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
     if (!WriteAll(callerFd_, typed.substr(0, 65536))) std::abort();
-    ::shutdown(callerFd_, SHUT_WR);
+    ::fcntl(callerFd_, F_SETFL, ::fcntl(callerFd_, F_GETFL) | O_NONBLOCK);
     ::dup2(pair[0], 0);
     ::dup2(pair[0], 1);
     ::close(pair[0]);
     CallerLine.Stdio = true;
-    reader_ = std::thread([fd = callerFd_] {
-        char buffer[16384];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0 || (n < 0 && errno == EINTR)) continue;
-            return;
-        }
-    });
+    callerEnd = callerFd_;
+    callerGone = false;
+    SetBeforeSleepHook(CallerSideOfTheWait);
 }
 
 FakeCaller::~FakeCaller() {
+    SetBeforeSleepHook(nullptr);
+    callerEnd = -1;
     ComResetDriver();
     QuietStdio();
-    reader_.join();
     ::close(callerFd_);
 }
 

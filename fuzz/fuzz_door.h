@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "game/failure_codes.h"
 #include "serial/lifecycle.h"
@@ -36,11 +35,12 @@ inline std::string_view FuzzText(const uint8_t* data, std::size_t size) {
 }
 
 // The caller on standard input and output (STDIO), one end of a socket
-// pair: everything the caller types is there from the start, then the
-// caller hangs up, so the first wait for more input ends in a carrier loss
-// and the door closes. What the door sends is read and dropped by a thread
-// of its own, so output never waits on a full line. Standard input and
-// output are /dev/null again once it is gone.
+// pair: everything the caller types is on the line from the start; once the
+// door has taken all of it and waits for more, the caller hangs up, so that
+// wait ends in a carrier loss and the door closes. What the door sends is
+// read and dropped whenever the door's wait is about to sleep, so output
+// never waits on a full line.
+// Standard input and output are /dev/null again once it is gone.
 class FakeCaller {
 public:
     explicit FakeCaller(std::string_view typed);
@@ -54,7 +54,6 @@ public:
 
 private:
     int callerFd_ = -1;
-    std::thread reader_;
 };
 
 // Runs door code to its end. The program ending (ProgramEnd: DoorClose, a

@@ -1,6 +1,7 @@
 // The local windows' ANSI interpreter: the input's first four bytes give
 // a window's rows and columns inside the 25 by 80 screen, the rest is
 // written into it and into the status window.
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/screen.h"
@@ -21,8 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     WinAnsi(1, status);
     WinWrite(1, text, status);
     WinWrite(2, text, status);
+    // The cursor stays inside its window (screen coordinates).
     int row = 0, column = 0;
     WinGetCursor(1, row, column, status);
-    if (row < 1 || row > bottom - top + 1 || column < 1 || column > right - left + 1) std::abort();
+    if (row < top || row > bottom || column < left || column > right) {
+        std::fprintf(stderr, "lfall fuzz: cursor at %d,%d outside the window %d,%d to %d,%d\n", row, column, top,
+                     left, bottom, right);
+        std::abort();
+    }
     return 0;
 }
