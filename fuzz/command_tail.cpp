@@ -7,7 +7,7 @@
 #include "door/session.h"
 #include "fuzz_door.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
+#include "door/session_line.h"
 #include "serial/line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

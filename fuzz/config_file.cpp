@@ -2,19 +2,19 @@
 // drop-file kind line 1 names), then the game's lines 5 to 17.
 #include "door/config_file.h"
 #include "door/dooropen.h"
-#include "door/drop_kind.h"
+#include "door/dropfiles.h"
 #include "door/session.h"
 #include "fuzz_door.h"
-#include "game/session_flow.h"
+#include "game/game_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzFreshDoor();
     const std::string path = FuzzPutFile("lfall.cfg", FuzzText(data, size));
     ConfigStart start;
     std::string problem;
-    if (!ReadConfigStart(path, ConfigFile, start, problem)) return 0;
+    if (!ReadConfigStart(path, DoorStart.ConfigFile, start, problem)) return 0;
     DoorSession.DropFileType = DropKindOfPath(start.DropFilePath);
     RunDoor(ReadGameLines);
-    ConfigFile.Close();
+    DoorStart.ConfigFile.Close();
     return 0;
 }

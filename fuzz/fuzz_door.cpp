@@ -11,22 +11,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console/screen.h"
-#include "console/sysop.h"
-#include "console/window.h"
-#include "door/clock.h"
-#include "door/doorclose.h"
 #include "door/dooropen.h"
+#include "door/library_reset.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "game/game_session.h"
-#include "game/puzzle_list.h"
+#include "game/letterfall.h"
 #include "game/puzzle_round.h"
-#include "game/random_draw.h"
-#include "game/spin_table.h"
+#include "platform/clock.h"
+#include "platform/lifecycle.h"
+#include "platform/wait.h"
 #include "serial/com.h"
-#include "serial/commopen.h"
 #include "serial/line.h"
-#include "serial/wait.h"
 
 namespace {
 
@@ -59,16 +55,9 @@ void QuietStdio() {
 }  // namespace
 
 void FuzzFreshDoor() {
-    // The lines kept for the sysop's terminal at program end are written
-    // out (to standard error) and forgotten, as at the end of a run.
-    StopScreenMirror();
-    ComResetDriver();
-    CallerLine = CallerLineChoice{};
-    while (!LocalKey().empty()) {
-    }
-    ResetWindows();
-    ResetDoorSession();
-    ResetDoorClose();
+    ResetPlatformState();
+    ResetDoorLibrary();
+    ResetGameState();
     DefineDoorWindows();
 
     SetFakeClock(EpochMsOf(2026, 3, 10, 10, 0, 0));
@@ -95,16 +84,11 @@ void FuzzFreshDoor() {
     s.MinutesAllowed = 60;
     s.LogoffMinute = static_cast<float>(SessionMinute() + 60);
 
-    ResetGameSession();
     GameSession.BlankLine = std::string(78, ' ');
     GameSession.PlayerName = s.CallerName;
     GameSession.Today = "260310";
     GameSession.ScoreFilePath = FuzzDir() + "/LFALL.SCR";
-    PuzzleRound = PuzzleRoundRecord{};
-    LetterUsed.fill(false);
-    ClearRandomQueue();
     SeedRandom(1);
-    InitSpinTable();
 }
 
 const std::string& FuzzDir() {

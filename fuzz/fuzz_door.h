@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/failure_codes.h"
-#include "serial/lifecycle.h"
+#include "game/game_failure.h"
+#include "platform/lifecycle.h"
 
 // The door library and the game back to their state at program start: the
 // session record, the driver, the windows (the door's two defined again),
