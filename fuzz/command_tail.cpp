@@ -1,8 +1,6 @@
 // The command tail: taken apart, then its "IRQ=", "ADDR=&H" and "PS2"
 // parts applied to the port table as the caller's line opens (the line
 // itself a fake one on standard input and output).
-#include <cstdlib>
-
 #include "door/command_tail.h"
 #include "door/session.h"
 #include "fuzz_door.h"
@@ -15,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view tail = FuzzText(data, size);
     const CommandTailParts parts = ParseCommandTail(tail);
     // What is left is cut from the upper-cased tail, never longer than it.
-    if (parts.Rest.size() > tail.size()) std::abort();
+    if (parts.Rest.size() > tail.size()) FuzzFinding("what is left of the tail is longer than the tail");
 
     FakeCaller caller("");
     if (parts.Ps2) ComPs2Ports();

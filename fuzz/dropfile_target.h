@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -34,10 +33,7 @@ inline int FuzzDropFile(const char* kind, const char* fileName, DropFileReader r
     struct stat after {};
     if (::stat(path.c_str(), &after) != 0) std::abort();
     // The write-back puts a new file in place (a rename over the old one).
-    if (after.st_ino == before.st_ino) {
-        std::fprintf(stderr, "lfall fuzz: %s was accepted by its reader but refused by its write-back\n",
-                     fileName);
-        std::abort();
-    }
+    if (after.st_ino == before.st_ino)
+        FuzzFinding(std::string(fileName) + " was accepted by its reader but refused by its write-back");
     return 0;
 }

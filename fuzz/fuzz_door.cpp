@@ -28,6 +28,9 @@ namespace {
 
 std::string scratch;
 
+// Standard error as the process started, taken before libFuzzer closes it.
+const int reportFd = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+
 void RemoveScratch() {
     std::error_code ignored;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
@@ -53,6 +56,12 @@ void QuietStdio() {
 }
 
 }  // namespace
+
+void FuzzFinding(const std::string& what) {
+    std::string line = "lfall fuzz: " + what + "\n";
+    if (reportFd >= 0) WriteAll(reportFd, line);
+    std::abort();
+}
 
 void FuzzFreshDoor() {
     ResetPlatformState();

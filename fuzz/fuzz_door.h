@@ -56,6 +56,11 @@ private:
     int callerFd_ = -1;
 };
 
+// A finding of the target's own checks: the line, on the standard error
+// the process started with (libFuzzer's -close_fd_mask=2 silences the
+// door's own), then abort() as any crash.
+[[noreturn]] void FuzzFinding(const std::string& what);
+
 // Runs door code to its end. The program ending (ProgramEnd: DoorClose, a
 // refused drop file, a carrier loss) and a failure of the game's own file
 // operations (GameFailure, reported by the game's handler) are ordinary
