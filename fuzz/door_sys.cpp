@@ -1,7 +1,6 @@
 // DOOR.SYS: read, then written back.
-#include "door/dropfiles.h"
 #include "dropfile_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    return FuzzDropFile("DOORSYS", "DOOR.SYS", ReadDoorSys, WriteDoorSys, data, size);
+    return FuzzDropFile("DOORSYS", "DOOR.SYS", data, size);
 }

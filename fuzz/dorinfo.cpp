@@ -1,7 +1,6 @@
 // A DORINFO file: read, then written back.
-#include "door/dropfiles.h"
 #include "dropfile_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    return FuzzDropFile("RBBS", "DORINFO1.DEF", ReadDorInfo, WriteDorInfo, data, size);
+    return FuzzDropFile("RBBS", "DORINFO1.DEF", data, size);
 }

@@ -1,8 +1,9 @@
-// The drop-file targets: the input is the drop file. The reader runs as at
-// start-up, with the caller on a fake line; a file it accepts must also be
-// written back, since the reader and the write-back check each item by the
-// same rule. A write-back that refuses a file the reader took leaves the
-// file as it was: the target stops on it as a finding.
+// The drop-file targets: the input is the drop file. The kind's reader (from
+// the door's table of kinds) runs as at start-up, with the caller on a fake
+// line; a file it accepts must also be written back by the kind's writer,
+// since the reader and the write-back check each item by the same rule. A
+// write-back that refuses a file the reader took leaves the file as it was:
+// the target stops on it as a finding.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,14 +11,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "door/dropfiles.h"
 #include "door/session.h"
 #include "fuzz_door.h"
 
-using DropFileReader = void (*)(const std::string& irqText, const std::string& addressText);
-using DropFileWriter = void (*)();
-
-inline int FuzzDropFile(const char* kind, const char* fileName, DropFileReader reader,
-                        DropFileWriter writer, const uint8_t* data, std::size_t size) {
+inline int FuzzDropFile(const char* kind, const char* fileName, const uint8_t* data, std::size_t size) {
+    const DropFileKind* entry = FindDropFileKind(kind);
+    if (entry == nullptr || entry->Read == nullptr || entry->Write == nullptr)
+        FuzzFinding(std::string("no reader and writer for the drop-file kind ") + kind);
     FuzzFreshDoor();
     FakeCaller caller("");
     DoorSession.DropFileType = kind;
@@ -25,11 +26,11 @@ inline int FuzzDropFile(const char* kind, const char* fileName, DropFileReader r
     DoorSession.SysopLastName = "VALE";
     const std::string path = FuzzPutFile(fileName, FuzzText(data, size));
     DoorSession.DropFilePath = path;
-    if (!RunDoor([&] { reader("", ""); })) return 0;
+    if (!RunDoor([&] { entry->Read("", ""); })) return 0;
 
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) std::abort();
-    RunDoor(writer);
+    RunDoor(entry->Write);
     struct stat after {};
     if (::stat(path.c_str(), &after) != 0) std::abort();
     // The write-back puts a new file in place (a rename over the old one).

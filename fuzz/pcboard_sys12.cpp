@@ -1,7 +1,6 @@
 // PCBOARD.SYS, the PCBoard 12 layout: read, then written back.
-#include "door/dropfiles.h"
 #include "dropfile_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    return FuzzDropFile("PCB12", "PCBOARD.SYS", ReadPcboardSys12, WritePcboardSys12, data, size);
+    return FuzzDropFile("PCB12", "PCBOARD.SYS", data, size);
 }
