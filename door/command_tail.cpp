@@ -92,7 +92,7 @@ CommandTailParts ParseCommandTail(std::string_view text) {
     tail.TakeToken("ADDR=&H", parts.AddressToken, nullptr);
 
     parts.Ps2 = tail.TakeKeyword("PS2");
-    for (const char* kind : {"LOCAL", "PCB121", "PCB122", "DOORSYS", "RBBS", "WILDCAT"})
+    for (const char* kind : {"LOCAL", "PCB121", "PCB122", "DOORSYS", "RBBS", "WILDCAT", "DOOR32"})
         if (tail.TakeKeyword(kind)) parts.Kind = kind;
     parts.Network = tail.TakeKeyword("NETWORK");
     parts.Stdio = tail.TakeKeyword("STDIO");
@@ -102,6 +102,7 @@ CommandTailParts ParseCommandTail(std::string_view text) {
     bool askTerminal = tail.TakeKeyword("UTF8=AUTO");
     bool utf8 = tail.TakeKeyword("UTF8");
     parts.Utf8 = askTerminal ? Utf8Keyword::Auto : utf8 ? Utf8Keyword::On : Utf8Keyword::None;
+    parts.Raw = tail.TakeKeyword("RAW");
 
     parts.Rest = tail.upper;
     return parts;

@@ -26,6 +26,7 @@ struct CommandTailParts {
     bool Stdio = false;        // "STDIO": the caller is on standard input and output
     bool Telnet = false;       // "TELNET": the caller's connection speaks telnet
     Utf8Keyword Utf8 = Utf8Keyword::None;
+    bool Raw = false;          // "RAW": a DOOR32.SYS socket carries plain bytes
     bool Ps2 = false;          // "PS2": the PS/2 port-address table
     std::string Kind;          // the drop-file kind keyword that wins, or empty
     bool Network = false;      // "NETWORK"
@@ -34,5 +35,5 @@ struct CommandTailParts {
 
 // Takes the tail apart: leading blanks removed, ended at the first carriage
 // return, keywords recognised in capitals. Of several kind keywords the last
-// of LOCAL, PCB121, PCB122, DOORSYS, RBBS, WILDCAT wins.
+// of LOCAL, PCB121, PCB122, DOORSYS, RBBS, WILDCAT, DOOR32 wins.
 CommandTailParts ParseCommandTail(std::string_view tail);

@@ -33,6 +33,7 @@ void ResetDoorStart() {
     DoorStart.IrqToken.clear();
     DoorStart.AddressToken.clear();
     DoorStart.DataBitsLine = 0;
+    DoorStart.RawSocket = false;
 }
 
 namespace {
@@ -119,6 +120,7 @@ void DoorOpen(const std::string& commandTail) {
 
     DoorStart.IrqToken = tail.IrqToken;
     DoorStart.AddressToken = tail.AddressToken;
+    DoorStart.RawSocket = tail.Raw;
     if (tail.Ps2) ComPs2Ports();
     if (!tail.Kind.empty()) DoorSession.DropFileType = tail.Kind;
 

@@ -32,6 +32,8 @@ struct DoorStartState {
     // The drop-file line the data bits came from, for the message when the
     // line cannot open with them; 0 when the kind has no such line.
     int DataBitsLine = 0;
+    // "RAW": a DOOR32.SYS socket carries plain bytes (no telnet layer).
+    bool RawSocket = false;
 };
 extern DoorStartState DoorStart;
 

@@ -139,7 +139,7 @@ void FinishDropFileRead() {
 bool SessionRunsLocal(bool fileSaysLocal) { return fileSaysLocal && !CallerLine.Stdio; }
 
 int32_t RemoteSpeed(double fileSpeed) {
-    if (fileSpeed == 0 && CallerLine.Stdio) return 38400;
+    if (fileSpeed == 0 && (CallerLine.Stdio || CallerLine.Handle >= 0)) return 38400;
     return static_cast<int32_t>(fileSpeed);
 }
 

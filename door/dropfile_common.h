@@ -39,8 +39,8 @@ void FinishDropFileRead();
 // Whether the session runs local when the drop file says `fileSaysLocal`:
 // with STDIO the caller is always remote.
 bool SessionRunsLocal(bool fileSaysLocal);
-// The speed of a remote session: the file's speed, or 38400 with STDIO
-// when the file gives none.
+// The speed of a remote session: the file's speed, or 38400 with STDIO or an
+// inherited handle when the file gives none.
 int32_t RemoteSpeed(double fileSpeed);
 
 // The error line locally in light red, kept for the sysop after the screen

@@ -3,6 +3,7 @@
 
 #include "door/callinfo_bbs.h"
 #include "door/command_tail.h"
+#include "door/door32_sys.h"
 #include "door/door_sys.h"
 #include "door/dooropen.h"
 #include "door/dorinfo.h"
@@ -26,6 +27,8 @@ constexpr DropFileKind Kinds[] = {
     {"DOORSYS", PathTest::EndsWith, "DOOR.SYS", ReadDoorSys, WriteDoorSys},
     {"WILDCAT", PathTest::EndsWith, "CALLINFO.BBS", ReadCallInfo, WriteCallInfo},
     {"RBBS", PathTest::Contains, "DORINFO", ReadDorInfo, WriteDorInfo},
+    // No write-back: the format has none.
+    {"DOOR32", PathTest::EndsWith, "DOOR32.SYS", ReadDoor32Sys, nullptr},
 };
 
 constexpr std::string_view DefaultKind = "PCB14";

@@ -14,13 +14,13 @@
 struct LineDevice {
     int ReadFd = -1;
     int WriteFd = -1;
-    bool OwnsFd = false;         // opened by us (closed at close); not for STDIO
+    bool OwnsFd = false;         // opened by us (closed at close); not for STDIO or a handle
     bool IsSocket = false;       // written with send(), no termios
     bool HasModemLines = false;  // TIOCMGET works: DCD is a real line
     bool TermiosSaved = false;
     termios Saved{};             // as found, put back at close (HUPCL left clear)
     int SavedModemLines = 0;     // TIOCM_* bits as found
-    bool FlagsSaved = false;     // STDIO: file status flags as found
+    bool FlagsSaved = false;     // STDIO, a handle: file status flags as found
     int SavedReadFlags = 0;
     int SavedWriteFlags = 0;
     bool HungUp = false;         // the other side went away

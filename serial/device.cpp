@@ -23,6 +23,9 @@ void NoteProblem(const std::string& what, const std::string& reason) { OpenProbl
 void NoteErrno(const std::string& what, int error) { NoteProblem(what, std::strerror(error)); }
 
 bool IsStdioPort(int port) { return CallerLine.Stdio && port == SessionPortOfLine(); }
+// A DOOR32.SYS handle stands for the session's port (STDIO goes first).
+bool IsHandlePort(int port) { return !CallerLine.Stdio && CallerLine.Handle >= 0 && port == SessionPortOfLine(); }
+std::string HandleName() { return "handle " + std::to_string(CallerLine.Handle); }
 
 // The Bnnn constant of a speed, or B0 when termios has none for it.
 speed_t TermiosSpeed(int bitsPerSecond) {
@@ -115,6 +118,35 @@ int OpenStdio(LineDevice& device, int speedCode, int parity, int stopBits, int d
     return 0;
 }
 
+// The inherited descriptor: taken as it is (never closed, it belongs to the
+// BBS), its file flags put back at close, kept from the sysop's shell.
+int OpenHandle(LineDevice& device, int speedCode, int parity, int stopBits, int dataBits) {
+    const int fd = CallerLine.Handle;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) {
+        NoteErrno(HandleName(), errno);
+        return -9;
+    }
+    bool socket = IsSocket(fd);
+    if (!socket && !isatty(fd)) {
+        NoteErrno(HandleName(), errno);
+        return -9;
+    }
+    device.ReadFd = fd;
+    device.WriteFd = fd;
+    device.OwnsFd = false;
+    device.IsSocket = socket;
+    device.FlagsSaved = true;
+    device.SavedReadFlags = flags;
+    device.SavedWriteFlags = flags;
+    RegisterFlagsRestore(fd, flags);
+    SetNonBlocking(fd);
+    int fdFlags = fcntl(fd, F_GETFD);
+    if (fdFlags >= 0) fcntl(fd, F_SETFD, fdFlags | FD_CLOEXEC);
+    if (!socket) TakeTerminal(device, fd, speedCode, parity, stopBits, dataBits);
+    return 0;
+}
+
 }  // namespace
 
 std::string DevicePathOf(int port) {
@@ -138,6 +170,11 @@ bool DevicePresent(int port) {
             return false;
         }
         return true;
+    }
+    if (IsHandlePort(port)) {
+        if (fstat(CallerLine.Handle, &info) == 0) return true;
+        NoteErrno(HandleName(), errno);
+        return false;
     }
     const std::string path = DevicePathOf(port);
     if (stat(path.c_str(), &info) != 0) {
@@ -177,6 +214,7 @@ int DeviceOpen(LineDevice& device, int port, int speedCode, int parity, int stop
     device = LineDevice{};
     OpenProblem.clear();
     if (IsStdioPort(port)) return OpenStdio(device, speedCode, parity, stopBits, dataBits);
+    if (IsHandlePort(port)) return OpenHandle(device, speedCode, parity, stopBits, dataBits);
 
     std::string path = DevicePathOf(port);
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

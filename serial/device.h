@@ -28,8 +28,9 @@ const std::string& DeviceOpenProblem();
 // DCD); HUPCL cleared so that closing leaves DTR as it is.
 termios LineSettings(const termios& found, int speedCode, int parity, int stopBits, int dataBits);
 
-// Opens the port's device non-blocking at the line settings; saves what it
-// changes. 0, or -9 when the device cannot be opened or is neither a
+// Opens the port's device non-blocking at the line settings (for the
+// session's port: standard input and output with STDIO, or the inherited
+// DOOR32.SYS handle); saves what it changes. 0, or -9 when the device cannot be opened or is neither a
 // terminal nor a socket (nor, for STDIO, a pipe).
 int DeviceOpen(LineDevice& device, int port, int speedCode, int parity, int stopBits, int dataBits);
 

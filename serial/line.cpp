@@ -1,10 +1,15 @@
 // What the session's port number stands for on Linux.
 #include "serial/line.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 CallerLineChoice CallerLine;
 
@@ -26,8 +31,34 @@ void SetSessionPortRoutine(int (*sessionPort)()) { SessionPortRoutine = sessionP
 
 int SessionPortOfLine() { return SessionPortRoutine != nullptr ? SessionPortRoutine() : 0; }
 
+std::string InheritedHandleProblem(int fd, HandleKind kind) {
+    struct stat info {};
+    if (fd < 0 || fcntl(fd, F_GETFD) < 0 || fstat(fd, &info) != 0)
+        return std::string("is not open: ") + std::strerror(fd < 0 ? EBADF : errno);
+    if (kind == HandleKind::Terminal) {
+        if (!isatty(fd)) return std::string("is not a terminal: ") + std::strerror(errno);
+        return {};
+    }
+    if (!S_ISSOCK(info.st_mode)) return std::string("is not a socket: ") + std::strerror(ENOTSOCK);
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
+        return std::string("is not a usable socket: ") + std::strerror(errno);
+    if (type != SOCK_STREAM) return "is not a stream socket";
+    sockaddr_storage peer {};
+    socklen_t peerLength = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+        return std::string("is not a connected socket: ") + std::strerror(errno);
+    return {};
+}
+
 bool CallerLineIgnoresSpeed() {
     if (CallerLine.Stdio) return true;
+    if (CallerLine.Handle >= 0) {
+        struct stat info {};
+        if (fstat(CallerLine.Handle, &info) != 0) return false;
+        return S_ISSOCK(info.st_mode) || IsPseudoTerminal(info);
+    }
     if (CallerLine.PortPath.empty()) return false;
     struct stat info {};
     if (stat(CallerLine.PortPath.c_str(), &info) != 0) return false;

@@ -4,7 +4,8 @@
 // command line makes the session's port that device instead (any tty: real
 // serial, USB serial, or the slave side of a pseudo-terminal). "STDIO" puts
 // the caller on standard input and output, as Linux BBS packages run native
-// doors over a pseudo-terminal or a socket. The drop file's port number is
+// doors over a pseudo-terminal or a socket. A DOOR32.SYS drop file names a
+// descriptor the door inherited instead. The drop file's port number is
 // still read and written back unchanged. "TELNET" says the session's
 // connection speaks telnet (a raw TCP connection handed over as it is).
 #pragma once
@@ -17,6 +18,10 @@ struct CallerLineChoice {
     bool Telnet = false;   // from TELNET: the session's port speaks telnet
     // The BBS has negotiated the telnet options already: the door offers none.
     bool TelnetNegotiated = false;
+    // A descriptor the door inherited for the session's port (a DOOR32.SYS
+    // handle: a tty or a connected socket), -1 for none. Left open at close:
+    // it belongs to the BBS.
+    int Handle = -1;
 };
 
 extern CallerLineChoice CallerLine;
@@ -25,6 +30,15 @@ extern CallerLineChoice CallerLine;
 // level that holds the session supplies the routine. Without one no port is.
 void SetSessionPortRoutine(int (*sessionPort)());
 int SessionPortOfLine();
+
+// What a DOOR32.SYS handle must be.
+enum class HandleKind { Terminal, Socket };
+
+// Empty when `fd` is an open descriptor of that kind (a terminal; a
+// connected stream socket), else what it is instead, ending in the
+// system's reason where there is one: "is not open: Bad file descriptor",
+// "is not a terminal: Inappropriate ioctl for device".
+std::string InheritedHandleProblem(int fd, HandleKind kind);
 
 // True when the caller's line has no line rate of its own (a pseudo-terminal,
 // a socket, standard input and output): any speed the drop file gives opens.

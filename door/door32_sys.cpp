@@ -1,0 +1,76 @@
+#include "door/door32_sys.h"
+
+#include "door/dooropen.h"
+#include "door/dropfile_common.h"
+#include "door/dropfile_items.h"
+#include "door/session.h"
+#include "door/text_helpers.h"
+#include "serial/line.h"
+
+namespace {
+
+// The Graphics value of an emulation: RIP and MaxGfx callers get ANSI, an
+// emulation the format does not name plain text.
+float GraphicsOfEmulation(int emulation) {
+    switch (emulation) {
+        case 1: return 1;
+        case 2: return 2;
+        case 3: return 1;
+        case 4: return 1;
+        default: return 0;
+    }
+}
+
+[[noreturn]] void BadItem(const DropFileLines& file, int line, const std::string& what) {
+    throw DropFileError{"Drop file ( " + file.Path + " ) line " + std::to_string(line) + ": " + what};
+}
+
+}  // namespace
+
+void ReadDoor32Sys(const std::string& irqText, const std::string& addressText) {
+    StartDropFileRead();
+    ReadDropFileItems([] {
+        DoorSessionRecord& s = DoorSession;
+        DropFileLines file = ReadDropFileLines(s.DropFilePath);
+        const int16_t commType = Int16Item(file, 1, "comm type");
+        if (commType < 0 || commType > 2)
+            BadItem(file, 1, "comm type " + std::to_string(commType) + ", not 0 (local), 1 (serial) or 2 (telnet)");
+        const int32_t handle = Int32Item(file, 2, "handle");
+        const int32_t speed = Int32Item(file, 3, "speed");
+        LineItem(file, 4, "BBS name");
+        s.UserRecord = FloatItem(file, 5, "user number");
+        s.CallerName = TrimRight(TextItem(file, 6, "caller's real name"));
+        LineItem(file, 7, "caller's handle");
+        s.SecurityLevel = Int16Item(file, 8, "security level");
+        s.MinutesAllowed = FloatItem(file, 9, "minutes left");
+        s.Graphics = GraphicsOfEmulation(Int16Item(file, 10, "emulation"));
+        s.Node = FloatItem(file, 11, "node");
+
+        if (SessionRunsLocal(commType == 0)) {
+            s.BaudRate = 1;
+            s.CommPort = 0;
+            return;
+        }
+        // The handle is the session's port (port 1), unless STDIO puts the
+        // caller on standard input and output whatever the file says.
+        s.CommPort = 1;
+        if (!CallerLine.Stdio) {
+            const HandleKind kind = commType == 2 ? HandleKind::Socket : HandleKind::Terminal;
+            const std::string problem = InheritedHandleProblem(handle, kind);
+            if (!problem.empty()) BadItem(file, 2, "handle " + std::to_string(handle) + " " + problem);
+            CallerLine.Handle = handle;
+            if (kind == HandleKind::Socket && !DoorStart.RawSocket) {
+                // TELNET on the command line: the BBS handed the connection
+                // over untouched, so the door offers its options as usual.
+                CallerLine.TelnetNegotiated = !CallerLine.Telnet;
+                CallerLine.Telnet = true;
+            }
+        }
+        s.BaudRate = RemoteSpeed(speed);
+    });
+    SplitCallerName();
+    OpenLineAndStartClock(irqText, addressText);
+    DoorSession.PageBell = 0;
+    DoorSession.CallerAlarm = 0;
+    FinishDropFileRead();
+}
