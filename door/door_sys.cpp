@@ -7,6 +7,7 @@
 #include "door/session.h"
 #include "door/status.h"
 #include "door/text_helpers.h"
+#include "serial/line.h"
 
 namespace {
 
@@ -49,8 +50,12 @@ void ReadDoorSys(const std::string& irqText, const std::string& addressText) {
         s.DataBits = FloatItem(file, 3, "data bits");
         DoorStart.DataBitsLine = 3;
         s.Node = FloatItem(file, 4, "node");
-        // A locked port speed: the line runs at 19200 whatever the caller connected at.
-        if (TrimRight(TextItem(file, 5, "speed locked")) == "Y" && s.BaudRate != 1) s.BaudRate = 19200;
+        // A locked port speed: the session counts 19200 whatever the caller
+        // connected at, and the device keeps the speed the BBS locked it at.
+        if (TrimRight(TextItem(file, 5, "speed locked")) == "Y" && s.BaudRate != 1) {
+            s.BaudRate = 19200;
+            CallerLine.KeepSpeed = true;
+        }
 
         s.DisplayFlag = FlagItem(file, 6, "display");
         s.PrinterFlag = FlagItem(file, 7, "printer");

@@ -57,7 +57,7 @@ struct WaitWatch {
 // The descriptors of one sleep. Adding a descriptor twice asks for both
 // events under the first routine.
 struct WatchList {
-    static constexpr int Capacity = 8;
+    static constexpr int Capacity = 12;
     WaitWatch Watches[Capacity];
     int Count = 0;
 

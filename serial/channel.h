@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "serial/modem_watch.h"
 #include "serial/ring.h"
 #include "serial/telnet_link.h"
 
@@ -23,7 +24,10 @@ struct LineDevice {
     bool FlagsSaved = false;     // STDIO, a handle: file status flags as found
     int SavedReadFlags = 0;
     int SavedWriteFlags = 0;
-    bool HungUp = false;         // the other side went away
+    bool HungUp = false;         // the other side went away (or the carrier dropped)
+    // On a line with modem lines: the thread that sees DCD drop while the
+    // door sleeps; its pipe is one of the wait's descriptors.
+    std::unique_ptr<ModemWatch> Watch;
 };
 
 struct Channel {

@@ -6,6 +6,7 @@
 
 #include "serial/channel.h"
 #include "serial/device.h"
+#include "serial/output_drain.h"
 #include "serial/line.h"
 #include "platform/lifecycle.h"
 #include "serial/port_table.h"
@@ -160,6 +161,7 @@ void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, in
 void ComClose(int port, int16_t& status) {
     Channel* channel = OpenChannel(port, status);
     if (channel == nullptr) return;
+    DrainBeforeClose(*channel);
     DeviceClose(channel->Device);
     channel->Open = false;
     channel->Held = false;

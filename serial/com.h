@@ -29,6 +29,8 @@ constexpr int ReadLimit = 1024;
 void ComSetPort(int port, unsigned address, int irq, int16_t& status);
 void ComPs2Ports();
 void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, int16_t& status);
+// Lets the queued output go out first (serial/output_drain.h), then puts
+// the device back as found.
 void ComClose(int port, int16_t& status);
 void ComWrite(int port, std::string_view text, int16_t& status);
 std::string ComRead(int port, int maximum, int16_t& status);

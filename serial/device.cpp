@@ -66,8 +66,10 @@ void SetNonBlocking(int fd) {
 }
 
 // Saves the tty's settings and modem lines, clears HUPCL at once, then puts
-// the line settings in place.
-void TakeTerminal(LineDevice& device, int fd, int speedCode, int parity, int stopBits, int dataBits) {
+// the line settings in place; starts the modem watch on a line with modem
+// lines.
+void TakeTerminal(LineDevice& device, int fd, int speedCode, int parity, int stopBits, int dataBits,
+                  KeptSettings kept) {
     termios found{};
     if (tcgetattr(fd, &found) != 0) return;
     device.Saved = found;
@@ -80,15 +82,26 @@ void TakeTerminal(LineDevice& device, int fd, int speedCode, int parity, int sto
     device.HasModemLines = ioctl(fd, TIOCMGET, &lines) == 0;
     device.SavedModemLines = lines;
 
-    termios settings = LineSettings(found, speedCode, parity, stopBits, dataBits);
+    termios settings = LineSettings(found, speedCode, parity, stopBits, dataBits, kept);
     tcsetattr(fd, TCSANOW, &settings);
     int speed = SpeedOfCode(speedCode);
-    if (speed != 0 && TermiosSpeed(speed) == B0) SetFreeLineSpeed(fd, speed);
+    if (!kept.Speed && speed != 0 && TermiosSpeed(speed) == B0) SetFreeLineSpeed(fd, speed);
 
     if (device.HasModemLines) {
         int raise = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd, TIOCMBIS, &raise);
+        device.Watch = std::make_unique<ModemWatch>();
+        if (!device.Watch->Start(fd)) device.Watch.reset();
     }
+}
+
+// What a line of the session keeps as found: CLOCAL on a line the BBS hands
+// over, the speed on a port the BBS locked.
+KeptSettings KeptFor(int port, bool handedOver) {
+    KeptSettings kept;
+    kept.Clocal = handedOver;
+    kept.Speed = CallerLine.KeepSpeed && port == SessionPortOfLine();
+    return kept;
 }
 
 int OpenStdio(LineDevice& device, int speedCode, int parity, int stopBits, int dataBits) {
@@ -110,7 +123,7 @@ int OpenStdio(LineDevice& device, int speedCode, int parity, int stopBits, int d
     device.FlagsSaved = true;
     device.SavedReadFlags = readFlags;
     device.SavedWriteFlags = writeFlags;
-    if (isatty(0)) TakeTerminal(device, 0, speedCode, parity, stopBits, dataBits);
+    if (isatty(0)) TakeTerminal(device, 0, speedCode, parity, stopBits, dataBits, KeptFor(SessionPortOfLine(), true));
     RegisterFlagsRestore(0, readFlags);
     RegisterFlagsRestore(1, writeFlags);
     SetNonBlocking(0);
@@ -143,7 +156,7 @@ int OpenHandle(LineDevice& device, int speedCode, int parity, int stopBits, int 
     SetNonBlocking(fd);
     int fdFlags = fcntl(fd, F_GETFD);
     if (fdFlags >= 0) fcntl(fd, F_SETFD, fdFlags | FD_CLOEXEC);
-    if (!socket) TakeTerminal(device, fd, speedCode, parity, stopBits, dataBits);
+    if (!socket) TakeTerminal(device, fd, speedCode, parity, stopBits, dataBits, KeptFor(SessionPortOfLine(), true));
     return 0;
 }
 
@@ -188,13 +201,15 @@ bool DevicePresent(int port) {
 
 const std::string& DeviceOpenProblem() { return OpenProblem; }
 
-termios LineSettings(const termios& found, int speedCode, int parity, int stopBits, int dataBits) {
+termios LineSettings(const termios& found, int speedCode, int parity, int stopBits, int dataBits,
+                     KeptSettings kept) {
     termios settings = found;
     cfmakeraw(&settings);
     settings.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | HUPCL | CRTSCTS);
     static constexpr tcflag_t Sizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag |= Sizes[dataBits - 5] | CREAD | CLOCAL;
+    if (kept.Clocal && !(found.c_cflag & CLOCAL)) settings.c_cflag &= ~CLOCAL;
     switch (parity) {
         case 1: settings.c_cflag |= PARENB | PARODD; break;
         case 2: settings.c_cflag |= PARENB; break;
@@ -206,7 +221,7 @@ termios LineSettings(const termios& found, int speedCode, int parity, int stopBi
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
     speed_t speed = TermiosSpeed(SpeedOfCode(speedCode));
-    if (speed != B0) cfsetspeed(&settings, speed);
+    if (speed != B0 && !kept.Speed) cfsetspeed(&settings, speed);
     return settings;
 }
 
@@ -232,13 +247,14 @@ int DeviceOpen(LineDevice& device, int port, int speedCode, int parity, int stop
     device.WriteFd = fd;
     device.OwnsFd = true;
     device.IsSocket = socket;
-    if (!socket) TakeTerminal(device, fd, speedCode, parity, stopBits, dataBits);
+    if (!socket) TakeTerminal(device, fd, speedCode, parity, stopBits, dataBits, KeptFor(port, false));
     return 0;
 }
 
 void DeviceClose(LineDevice& device) {
     if (device.ReadFd < 0) return;
     int fd = device.ReadFd;
+    device.Watch.reset();
     if (device.TermiosSaved) {
         tcsetattr(fd, TCSANOW, &device.Saved);
         ForgetTerminalRestore(fd);
@@ -260,8 +276,30 @@ void DeviceClose(LineDevice& device) {
     device = LineDevice{};
 }
 
+int DeviceOutputQueue(const LineDevice& device) {
+    int queued = 0;
+    if (!device.TermiosSaved || ioctl(device.WriteFd, TIOCOUTQ, &queued) != 0) return 0;
+    return queued;
+}
+
+int DeviceSpeed(const LineDevice& device, int fallback) {
+    termios settings{};
+    if (!device.TermiosSaved || tcgetattr(device.WriteFd, &settings) != 0) return fallback;
+    const speed_t speed = cfgetospeed(&settings);
+    for (int bitsPerSecond : {50, 75, 110, 134, 150, 300, 600, 1200, 1800, 2400, 4800, 9600, 19200, 38400,
+                              57600, 115200}) {
+        if (TermiosSpeed(bitsPerSecond) == speed) return bitsPerSecond;
+    }
+    return fallback;
+}
+
+void DeviceDropOutput(const LineDevice& device) {
+    if (device.TermiosSaved) tcflush(device.WriteFd, TCOFLUSH);
+}
+
 unsigned char DeviceModemStatus(LineDevice& device, unsigned char previous) {
     unsigned char status = 0;
+    if (device.Watch && device.Watch->CarrierDrops() > 0) device.HungUp = true;
     if (device.HasModemLines && !device.HungUp) {
         int lines = 0;
         if (ioctl(device.ReadFd, TIOCMGET, &lines) != 0) {

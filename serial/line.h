@@ -22,6 +22,9 @@ struct CallerLineChoice {
     // handle: a tty or a connected socket), -1 for none. Left open at close:
     // it belongs to the BBS.
     int Handle = -1;
+    // The BBS locked the port's speed (DOOR.SYS line 5): the device keeps
+    // the speed it has, whatever the session's rate says.
+    bool KeepSpeed = false;
 };
 
 extern CallerLineChoice CallerLine;

@@ -185,10 +185,27 @@ unsigned LineEvents(int fd, short revents) {
     return result;
 }
 
-// What a line asks poll() for: input unless held; output while bytes wait.
+// A modem line changed: the watch's pipe is emptied and the lines read.
+// A carrier that dropped wakes the waiter as a hang-up does.
+unsigned ModemEvents(int fd, short) {
+    unsigned result = 0;
+    for (Channel& channel : Channels) {
+        LineDevice& device = channel.Device;
+        if (!channel.Open || !device.Watch || device.Watch->WakeFd() != fd) continue;
+        device.Watch->Drain();
+        bool wasHungUp = device.HungUp;
+        TakeModemStatus(channel);
+        if ((device.HungUp && !wasHungUp) || !(channel.ModemStatus & 0x80)) result |= WaitCallerInput;
+    }
+    return result;
+}
+
+// What a line asks poll() for: input unless held; output while bytes wait;
+// the modem watch's pipe.
 void WatchLines(WatchList& list) {
     for (const Channel& channel : Channels) {
         if (!channel.Open || channel.Held || channel.Device.HungUp) continue;
+        if (channel.Device.Watch) list.Add(channel.Device.Watch->WakeFd(), POLLIN, ModemEvents);
         list.Add(channel.Device.ReadFd, POLLIN, LineEvents);
         if (TransmitWaiting(channel)) list.Add(channel.Device.WriteFd, POLLOUT, LineEvents);
     }

@@ -1,6 +1,7 @@
 // DOOR.SYS: the reader line by line, and the write-back byte for byte
 // against the file it read, extra lines included.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"
+#include "harness/pseudo_terminal.h"
+#include "serial/line.h"
 #include "platform/clock.h"
 
 namespace {
@@ -141,6 +144,25 @@ TEST_P(DoorSysLineRules, Each) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoorSysLineRules, ::testing::ValuesIn(LineRulesCases),
                          ::testing::PrintToStringParamName());
+
+// A locked port: the session counts 19200, as the status line shows, but
+// the device keeps the speed the BBS locked it at.
+TEST_F(DoorSys, ALockedPortKeepsTheDevicesSpeed) {
+    PseudoTerminal line(PtyOptions{.KeepSlave = true});
+    termios settings{};
+    ASSERT_EQ(tcgetattr(line.Slave(), &settings), 0);
+    cfsetspeed(&settings, B57600);
+    ASSERT_EQ(tcsetattr(line.Slave(), TCSANOW, &settings), 0);
+    CallerLine.PortPath = line.SlavePath();
+    std::vector<std::string> lines = BaseLines();
+    lines[1] = "2400";
+    lines[4] = "Y";
+    PutDropFile("DOOR.SYS", Join(lines));
+    ReadDoorSys("", "");
+    EXPECT_EQ(DoorSession.BaudRate, 19200);
+    ASSERT_EQ(tcgetattr(line.Slave(), &settings), 0);
+    EXPECT_EQ(cfgetospeed(&settings), B57600);
+}
 
 TEST_F(DoorSys, LogoffMinuteStartedAt2300) {
     SetFakeClock(EpochMsOf(2026, 3, 10, 23, 0, 0));

@@ -180,6 +180,12 @@ TEST(CallerLineKind, OnlyRealLinesKeepTheSpeedTable) {
 TEST(StdioLine, CallerOnStandardInputAndOutput) {
     PtyPair pty;
     ASSERT_FALSE(pty.SlavePath().empty());
+    // The BBS's line hangs up the caller's side when the carrier goes (no
+    // CLOCAL): the door leaves it so.
+    termios found{};
+    ASSERT_EQ(tcgetattr(pty.Slave(), &found), 0);
+    found.c_cflag &= ~CLOCAL;
+    ASSERT_EQ(tcsetattr(pty.Slave(), TCSANOW, &found), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -193,6 +199,8 @@ TEST(StdioLine, CallerOnStandardInputAndOutput) {
         DoorSession.BaudRate = 38400;
         DoorSession.DataBits = 8;
         CommOpen("", "");
+        termios open{};
+        if (tcgetattr(0, &open) != 0 || (open.c_cflag & CLOCAL) != 0) _exit(4);
         int16_t status = 0;
         ComWrite(SessionPort(), "ready\r\n", status);
         WaitTransmitEmpty();

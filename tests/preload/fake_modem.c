@@ -7,14 +7,21 @@
 // TIOCMBIC, TIOCMSET, TIOCMIWAIT and TIOCGICOUNT like a serial port whose
 // lines are kept in the file LFALL_FAKE_MODEM_STATE.
 //
-// The state file holds "<dcd> <transitions>\n": DCD (0 or 1) and how many
-// times it has changed. A test changes it by writing a new file beside it
+// The state file holds "<dcd> <transitions> <outq>\n": DCD (0 or 1), how
+// many times it has changed, and the bytes the line's output queue holds
+// (TIOCOUTQ answers it; a real UART sends them at the line's speed, here
+// the test decides when they are gone). A test changes it by writing a new file beside it
 // and renaming it over the old one (fake_modem.h has the helper). TIOCMIWAIT
 // sleeps on inotify until the count moves, so the watcher blocks as it would
 // on a real port; a signal ends the sleep with EINTR as on a real port. When
 // it has begun to sleep it creates "<state file>.waiting", so a test can
 // change the lines only once somebody is watching them.
 // DSR and CTS are always on; DTR and RTS remember what the door set.
+//
+// What the door does to the line's output and settings is appended to
+// "<state file>.events", one event a line, so a test can check their order:
+// "outq <n>" for each TIOCOUTQ, "flush-output" for tcflush of the output,
+// "tcsetattr" for each change of the settings.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -27,6 +34,7 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 static int (*real_ioctl)(int, unsigned long, ...);
@@ -48,15 +56,32 @@ static int IsFakedTty(int fd) {
     return real_ioctl(fd, TIOCGSID, &session) != 0;
 }
 
-// Reads the state file; 0 on success.
-static int ReadState(int* dcd, int* transitions) {
+// Reads the state file; 0 on success. A file without the queue has none.
+static int ReadFullState(int* dcd, int* transitions, int* outq) {
     const char* path = getenv("LFALL_FAKE_MODEM_STATE");
     if (!path) return -1;
     FILE* file = fopen(path, "re");
     if (!file) return -1;
-    int ok = fscanf(file, "%d %d", dcd, transitions) == 2;
+    *outq = 0;
+    int ok = fscanf(file, "%d %d %d", dcd, transitions, outq) >= 2;
     fclose(file);
     return ok ? 0 : -1;
+}
+
+static int ReadState(int* dcd, int* transitions) {
+    int outq = 0;
+    return ReadFullState(dcd, transitions, &outq);
+}
+
+static void NoteEvent(const char* event) {
+    const char* path = getenv("LFALL_FAKE_MODEM_STATE");
+    if (!path) return;
+    char events[PATH_MAX];
+    snprintf(events, sizeof events, "%s.events", path);
+    FILE* file = fopen(events, "ae");
+    if (!file) return;
+    fprintf(file, "%s\n", event);
+    fclose(file);
 }
 
 static int Lines(void) {
@@ -125,6 +150,15 @@ int ioctl(int fd, unsigned long request, ...) {
             return 0;
         case TIOCMIWAIT:
             return WaitForChange();
+        case TIOCOUTQ: {
+            int dcd = 0, transitions = 0, outq = 0;
+            ReadFullState(&dcd, &transitions, &outq);
+            *(int*)arg = outq;
+            char event[32];
+            snprintf(event, sizeof event, "outq %d", outq);
+            NoteEvent(event);
+            return 0;
+        }
         case TIOCGICOUNT: {
             struct serial_icounter_struct* counts = arg;
             int dcd = 0, transitions = 0;
@@ -136,4 +170,20 @@ int ioctl(int fd, unsigned long request, ...) {
         default:
             return real_ioctl(fd, request, arg);
     }
+}
+
+int tcsetattr(int fd, int when, const struct termios* settings) {
+    static int (*real)(int, int, const struct termios*);
+    if (!real) real = (int (*)(int, int, const struct termios*))dlsym(RTLD_NEXT, "tcsetattr");
+    if (!real_ioctl) real_ioctl = (int (*)(int, unsigned long, ...))dlsym(RTLD_NEXT, "ioctl");
+    if (IsFakedTty(fd)) NoteEvent("tcsetattr");
+    return real(fd, when, settings);
+}
+
+int tcflush(int fd, int queue) {
+    static int (*real)(int, int);
+    if (!real) real = (int (*)(int, int))dlsym(RTLD_NEXT, "tcflush");
+    if (!real_ioctl) real_ioctl = (int (*)(int, unsigned long, ...))dlsym(RTLD_NEXT, "ioctl");
+    if (IsFakedTty(fd) && (queue == TCOFLUSH || queue == TCIOFLUSH)) NoteEvent("flush-output");
+    return real(fd, queue);
 }

@@ -51,6 +51,27 @@ public:
         carrier_ = on;
         Write();
     }
+    // The bytes the line's output queue holds from now on (TIOCOUTQ).
+    void SetOutputQueue(int bytes) {
+        outq_ = bytes;
+        Write();
+    }
+    // What the door did to the line's output and settings, in order ("outq
+    // <n>", "flush-output", "tcsetattr"; fake_modem.c).
+    std::vector<std::string> Events() const {
+        std::vector<std::string> events;
+        if (FILE* file = std::fopen((StatePath() + ".events").c_str(), "r")) {
+            char line[128];
+            while (std::fgets(line, sizeof line, file)) {
+                std::string event = line;
+                if (!event.empty() && event.back() == '\n') event.pop_back();
+                events.push_back(event);
+            }
+            std::fclose(file);
+        }
+        return events;
+    }
+
     // Drops DCD and raises it again before anyone looks.
     void Blip() {
         transitions_ += 2;
@@ -71,7 +92,7 @@ private:
     void Write() {
         std::string temp = dir_ + "/modem.state.new";
         if (FILE* file = std::fopen(temp.c_str(), "w")) {
-            std::fprintf(file, "%d %d\n", carrier_ ? 1 : 0, transitions_);
+            std::fprintf(file, "%d %d %d\n", carrier_ ? 1 : 0, transitions_, outq_);
             std::fclose(file);
             std::rename(temp.c_str(), StatePath().c_str());
         }
@@ -81,4 +102,5 @@ private:
     std::string tty_;
     bool carrier_ = true;
     int transitions_ = 0;
+    int outq_ = 0;
 };

@@ -552,4 +552,20 @@ TEST(LineSettingsOf, CodesBecomeTermiosFlags) {
     }
 }
 
+// What a handed-over line or a locked port keeps as found: CLOCAL (set or
+// not), the speed.
+TEST(LineSettingsOf, KeptSettingsStayAsFound) {
+    termios found{};
+    found.c_cflag = CS8 | CREAD;
+    cfsetspeed(&found, B4800);
+    EXPECT_EQ(LineSettings(found, 2400, 0, 1, 8).c_cflag & CLOCAL, tcflag_t{CLOCAL});
+    EXPECT_EQ(LineSettings(found, 2400, 0, 1, 8, {.Clocal = true}).c_cflag & CLOCAL, 0u);
+    found.c_cflag |= CLOCAL;
+    EXPECT_EQ(LineSettings(found, 2400, 0, 1, 8, {.Clocal = true}).c_cflag & CLOCAL, tcflag_t{CLOCAL});
+    termios kept = LineSettings(found, 2400, 0, 1, 8, {.Speed = true});
+    EXPECT_EQ(cfgetospeed(&kept), B4800);
+    termios set = LineSettings(found, 2400, 0, 1, 8);
+    EXPECT_EQ(cfgetospeed(&set), B2400);
+}
+
 }  // namespace
