@@ -4,13 +4,15 @@
 
 #include "platform/clock.h"
 #include "platform/wait.h"
+#include "serial/com.h"
 #include "serial/device.h"
 #include "serial/port_table.h"
 #include "serial/service.h"
 
 namespace {
 
-int Waiting(const Channel& channel) { return channel.Tx.Count + DeviceOutputQueue(channel.Device); }
+// The ring's bytes (and the telnet wire's), and what the kernel holds.
+int Waiting(const Channel& channel) { return TransmitWaitingCount(channel) + DeviceOutputQueue(channel.Device); }
 
 bool CarrierGone(const Channel& channel) { return channel.Device.HungUp || !(channel.ModemStatus & 0x80); }
 
@@ -30,7 +32,7 @@ void DrainBeforeClose(Channel& channel) {
     const int64_t deadline = NowMs() + std::min(LongestDrainMs, 2 * SendingTimeMs(waiting, speed) + 200);
     for (;;) {
         if (CarrierGone(channel)) {
-            channel.Tx.Clear();
+            ComDropTransmit(channel.Port);
             DeviceDropOutput(channel.Device);
             return;
         }

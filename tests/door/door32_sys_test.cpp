@@ -120,7 +120,7 @@ TEST_F(Door32Sys, TelnetHandleIsTheCallersSocket) {
         ASSERT_NE(channel, nullptr);
         EXPECT_TRUE(channel->Open);
         EXPECT_TRUE(channel->Device.IsSocket);
-        //CHANNEL-TELNET
+        EXPECT_EQ(channel->Telnet != nullptr, c.telnet);
     }
 }
 

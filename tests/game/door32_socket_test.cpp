@@ -1,0 +1,106 @@
+// A DOOR32.SYS socket: a stand-in BBS (driver_door32_bbs) takes a caller on
+// a loopback listener, writes DOOR32.SYS naming the connected socket and
+// becomes lfall with the socket inherited. A scripted telnet client plays
+// through the title and the menu; its closing ends the session in order;
+// the drop file stays as the BBS wrote it.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <libtelnet.h>
+
+#include <chrono>
+
+#include <string>
+
+#include "harness/game_fixture.h"
+#include "harness/telnet_caller.h"
+
+namespace {
+
+constexpr int Wait = 15000;
+
+struct Door32Node {
+    DoorDir Dir;
+    DoorProcess Bbs;
+    int Port = 0;
+
+    // `extra` after the configuration and DROP=.
+    Door32Node(const std::string& commType, std::vector<std::string> extra)
+        : Dir(MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}})), Bbs(Options(Dir, commType, extra)) {
+        if (!Bbs.WaitSysopText("listening on 127.0.0.1:", Wait)) return;
+        const std::string text = Bbs.SysopScreen().Text();
+        Port = std::atoi(text.c_str() + text.find("127.0.0.1:") + 10);
+    }
+
+    static DoorProcessOptions Options(const DoorDir& dir, const std::string& commType,
+                                      const std::vector<std::string>& extra) {
+        DoorProcessOptions options = GameSessionOptions(dir);
+        options.Program = DRIVER_door32_bbs;
+        options.Args = {"0", dir.Path, commType, LFALL_BINARY, dir.ConfigPath(), "DROP=" + dir.Path + "/door32.sys"};
+        options.Args.insert(options.Args.end(), extra.begin(), extra.end());
+        options.CallerOnPort = false;
+        return options;
+    }
+    std::string DropFile() const { return ReadFile(Dir.Path + "/door32.sys"); }
+};
+
+TEST(Door32Socket, ATelnetCallerPlaysAndHangingUpEndsTheSessionInOrder) {
+    Door32Node node("2", {});
+    ASSERT_NE(node.Port, 0) << node.Bbs.SysopScreen().Text();
+    TelnetCaller caller(ConnectLoopback(node.Port));
+    ASSERT_TRUE(caller.WaitText("Hit ENTER to Continue", Wait)) << caller.Screen().Text();
+    const std::string written = node.DropFile();
+    // The BBS negotiated the connection: the door offers nothing again (no
+    // echo, no binary; go-ahead suppression only because the client asked),
+    // but the telnet layer runs: the client's own offers were answered, and
+    // no command reached the screen.
+    EXPECT_EQ(caller.DoorWill(), std::string(1, TELNET_TELOPT_SGA));
+    EXPECT_EQ(caller.Data().find('\xFF'), std::string::npos);
+    EXPECT_NE(caller.Wire().find(std::string{'\xFF', '\xFE'}), std::string::npos) << "a refusal (DONT)";
+    // The sysop's status line names the caller of the drop file.
+    ASSERT_TRUE(node.Bbs.WaitSysopText("Rosa Delgado", Wait)) << node.Bbs.SysopScreen().Text();
+
+    caller.Type("\r");
+    ASSERT_TRUE(caller.WaitText(" Command: V,P,C,Q:  ", Wait)) << caller.Screen().Text();
+    caller.ClearReceived();
+    caller.Type("V\r");
+    ASSERT_TRUE(caller.WaitText("Hit ENTER to continue", Wait)) << caller.Screen().Text();
+    caller.Type("\r");
+    ASSERT_TRUE(caller.WaitText(" Command: V,P,C,Q:  ", Wait)) << caller.Screen().Text();
+
+    // The caller goes: a carrier loss, closed in order, the file untouched.
+    caller.HangUp();
+    EXPECT_EQ(node.Bbs.WaitExit(Wait), 0) << node.Bbs.SysopScreen().Text();
+    EXPECT_TRUE(node.Bbs.SysopScreen().Contains("Carrier Dropped...")) << node.Bbs.SysopScreen().Text();
+    EXPECT_EQ(node.DropFile(), written);
+}
+
+// RAW: the BBS handles telnet itself and passes plain bytes; a 0xFF from
+// the caller is a byte like any other and nothing is negotiated.
+TEST(Door32Socket, ARawSocketCarriesPlainBytes) {
+    Door32Node node("2", {"RAW"});
+    ASSERT_NE(node.Port, 0) << node.Bbs.SysopScreen().Text();
+    UniqueFd socket = ConnectLoopback(node.Port);
+    std::string received;
+    auto readUntil = [&](const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wait);
+        while (received.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+            pollfd ready{socket.Get(), POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
+            char bytes[4096];
+            ssize_t got = recv(socket.Get(), bytes, sizeof bytes, 0);
+            if (got <= 0) break;
+            received.append(bytes, static_cast<size_t>(got));
+        }
+        return received.find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(readUntil("Hit ENTER to Continue")) << received;
+    EXPECT_EQ(received.find('\xFF'), std::string::npos) << "no telnet command";
+    ASSERT_EQ(send(socket.Get(), "\r", 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(readUntil(" Command: V,P,C,Q:  ")) << received;
+    socket.Reset();
+    EXPECT_EQ(node.Bbs.WaitExit(Wait), 0) << node.Bbs.SysopScreen().Text();
+}
+
+}  // namespace
