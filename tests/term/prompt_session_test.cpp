@@ -18,16 +18,21 @@ namespace {
 // sanitizers.
 constexpr int Long = 30000;
 
-// The door's clock runs twenty times as fast in the tests of time: a minute
-// is 3 real seconds. What those tests check is read from the door's own
+// The fake clock's speed for the tests of time (see below).
+const std::string Fast = " x10";
+
+// The door's clock runs ten times as fast in the tests of time: a minute
+// is 6 real seconds. What those tests check is read from the door's own
 // output and clock, not from windows of real time: the order of the
 // warnings and the messages in the caller's byte stream, the door's status
 // line, and the session seconds the driver writes down ("stamp"). The
 // steps "sync" and "minutes" start the count at a whole minute of the
 // door's clock, so that no test depends on how long the start-up took.
 // What is left to real time is only that the door, waiting, wakes within a
-// minute of its clock (3 real seconds) of the moment it asked for, and that
-// the test answers what it sees within that time.
+// minute of its clock (6 real seconds) of the moment it asked for, and that
+// the test answers what it sees within that time. (At twenty times, a door
+// held off the processor for 3 seconds on a loaded machine woke a minute
+// late and, as designed, skipped the warning of the minute it never saw.)
 
 struct PromptSession {
     std::string dir = MakeTempDir();
@@ -200,7 +205,7 @@ TEST(PromptSession, F3TogglesThePrinterFlagOnTheStatusLine) {
 TEST(PromptSession, ChatWithTheSysopAndBack) {
     PromptSession session;
     // On the fast clock a chat of a few seconds earns a whole minute.
-    DoorProcess door(session.Options("time|ask 0 Name? |time", "@2026-12-20 10:00:00 x20"));
+    DoorProcess door(session.Options("time|ask 0 Name? |time", "@2026-12-20 10:00:00" + Fast));
     ASSERT_TRUE(door.WaitCallerText("Name? ", Long));
     ASSERT_TRUE(door.WaitCallerText("Logoff[", Long));
     door.SendCaller("Jo");
@@ -296,7 +301,7 @@ TEST(PromptSession, IdleCallerIsSentAwayAcrossMidnight) {
     PromptSession session;
     // The prompt comes a few seconds after 23:58; its 180-second limit runs
     // out after midnight.
-    DoorProcess door(session.Options("idle 180|stamp|ask 0 Cmd? ", "@2026-12-20 23:58:00 x20"));
+    DoorProcess door(session.Options("idle 180|stamp|ask 0 Cmd? ", "@2026-12-20 23:58:00" + Fast));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your keyboard time has expired!", Long));
     EXPECT_EQ(door.WaitExit(Long), 0);
@@ -316,7 +321,7 @@ TEST(PromptSession, AKeyMovesTheIdleLimit) {
     // the limit then runs out at M+190 at the earliest, after the 3-minute
     // warning of M+180. Counted from the prompt it would have run out at
     // M+130, before that warning.
-    DoorProcess door(session.Options("sync|minutes 6|idle 130|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
+    DoorProcess door(session.Options("sync|minutes 6|idle 130|ask 0 Cmd? ", "@2026-12-20 10:00:00" + Fast));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
     ASSERT_TRUE(door.WaitCallerBytes(Five, Long));
     door.SendCaller("k");
@@ -339,7 +344,7 @@ TEST(PromptSession, AKeyMovesTheIdleLimit) {
 TEST(PromptSession, FiveMinuteWarningOnceWithItsBell) {
     PromptSession session;
     // 6, 5 and 4 minutes left from a whole minute on.
-    DoorProcess door(session.Options("sync|minutes 6|ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
+    DoorProcess door(session.Options("sync|minutes 6|ask 0 Cmd? ", "@2026-12-20 10:00:00" + Fast));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
     ASSERT_TRUE(door.WaitCallerBytes(Five, Long)) << door.CallerScreen().Text() << door.SysopScreen().Text();
     // More passes while 5 minutes are left: NUL bytes wake the wait and are
@@ -359,7 +364,7 @@ TEST(PromptSession, NoWarningWhenFiveIsNeverSeen) {
     // 6 minutes left at "Start" (the first output, at a whole minute); then
     // the door is busy for two minutes and next looks at 4.
     DoorProcess door(session.Options("sync|minutes 6|show Start|pause 120|ask 0 Cmd? ",
-                                     "@2026-12-20 10:00:00 x20"));
+                                     "@2026-12-20 10:00:00" + Fast));
     ASSERT_TRUE(door.WaitCallerText("Start", Long));
     ASSERT_TRUE(door.WaitSysopText("Timeleft :  6", Long));
     ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
@@ -372,7 +377,7 @@ TEST(PromptSession, NoWarningWhenFiveIsNeverSeen) {
 
 TEST(PromptSession, TimeRunsOutAtThePrompt) {
     PromptSession session(2);
-    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 10:00:00 x20"));
+    DoorProcess door(session.Options("ask 0 Cmd? ", "@2026-12-20 10:00:00" + Fast));
     ASSERT_TRUE(door.WaitCallerText("You have 1 minute remaining.", Long))
         << door.CallerScreen().Text() << door.SysopScreen().Text();
     ASSERT_TRUE(door.WaitCallerText("Sorry, but your time is up!", Long));
