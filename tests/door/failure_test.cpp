@@ -61,6 +61,10 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
         {"drop file a directory", "8", {"DROP={dir}/topics", "DOORSYS"},
          {"Drop file ( {dir}/topics ) cannot be read: Is a directory"},
          "drop file {dir}/topics: Drop file ( {dir}/topics ) cannot be read: Is a directory"},
+        {"DOOR32.SYS socket handle not open", "8", {"DROP={dir}/door32.sys"},
+         {"Drop file ( {dir}/door32.sys ) line 2: handle 250 is not open: Bad file descriptor"},
+         "node 4, drop file {dir}/door32.sys: Drop file ( {dir}/door32.sys ) line 2: handle 250 is not open: "
+         "Bad file descriptor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +74,8 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
             return text;
         };
         WriteFile(dir + "/DOOR.SYS", DoorSys(c.dataBits));
+        WriteFile(dir + "/door32.sys", "2\r\n250\r\n38400\r\nThe Lantern Room\r\n17\r\nRosa Delgado\r\n"
+                                       "Marigold\r\n50\r\n44\r\n1\r\n4\r\n");
         DoorProcessOptions options;
         options.Args = {"lfall.cfg"};
         for (const std::string& arg : c.args) options.Args.push_back(fill(arg));
@@ -79,7 +85,9 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
         options.Env = {"LFALL_LOG_FILE=" + dir + "/log"};
         DoorProcess door(options);
         EXPECT_EQ(door.WaitExit(Long), 1) << door.SysopScreen().Text();
-        const std::string screen = door.SysopScreen().Text();
+        // The rows end to end, so a line wrapped at column 80 reads whole.
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += door.SysopScreen().Row(row);
         std::size_t at = 0;
         for (const std::string& line : c.lines) {
             // Each line whole on its row, after the one before.
