@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
