@@ -161,6 +161,17 @@ std::string LocalKey() {
 // descriptor, and a read leaves nothing behind in ncurses.
 bool LocalKeyPending() { return !state.Keys.empty(); }
 
+bool TakeLocalKey(std::string_view key) {
+    DrainTerminalKeys();
+    for (auto at = state.Keys.begin(); at != state.Keys.end(); ++at) {
+        if (*at == key) {
+            state.Keys.erase(at);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool LocalKeysWaiting() {
     DrainTerminalKeys();
     return !state.Keys.empty();

@@ -8,6 +8,10 @@
 // F3 F4 F5 F7 F8 F10 Alt-X Alt-N a NUL followed by the key's scan code.
 std::string LocalKey();
 bool LocalKeyPending();
+// Takes `key` out of the queue, wherever it stands, leaving the other keys
+// in their order; false when it is not queued. For a wait that serves one
+// key (the sysop's F8) but must not eat keys meant for the next prompt.
+bool TakeLocalKey(std::string_view key);
 // Test seam: keys (already decoded: plain characters, or NUL + scan code)
 // that LocalKey hands out before anything from the terminal.
 void QueueLocalKeys(std::string_view keys);

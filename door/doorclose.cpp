@@ -38,7 +38,11 @@ void WriteBackDropFile() {
 }  // namespace
 
 void DoorClose() {
+    // A caller who stopped reading gets what the line takes within the
+    // ending's limit; the rest is dropped, and the door still ends.
+    BeginLineEnding();
     if (!DoorCloseRecord.DropFileWritten) ShowGoodbye();
+    WaitTransmitEmpty();
     WriteBackDropFile();
     // With STDIO the line is open whatever port the drop file named, also
     // none ("COM0:").

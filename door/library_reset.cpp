@@ -8,6 +8,7 @@
 #include "door/dropfiles.h"
 #include "door/failure_report.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "platform/lifecycle.h"
 #include "serial/com.h"
 #include "serial/line.h"
@@ -23,6 +24,7 @@ void ResetDoorLibrary() {
     ResetDoorSession();
     ResetDoorStart();
     ResetDoorClose();
+    ResetLineEnding();
     ResetDropFiles();
     ResetFailureReport();
     ResetCallerKeys();

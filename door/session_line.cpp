@@ -134,8 +134,32 @@ int CarrierPresent() {
     return bits[0];
 }
 
+namespace {
+
+struct LineEndingState {
+    int64_t LimitMs = -1;
+    bool Dropped = false;
+} ending;
+
+}  // namespace
+
+void BeginLineEnding() {
+    if (ending.LimitMs < 0) ending.LimitMs = NowMs() + EndingOutputMs;
+}
+
+int64_t LineOutputLimit() { return ending.LimitMs; }
+
+void DropLineOutput() {
+    ending.Dropped = true;
+    ComDropTransmit(SessionPort());
+}
+
+bool LineOutputDropped() { return ending.Dropped; }
+
+void ResetLineEnding() { ending = LineEndingState{}; }
+
 void WaitTransmitEmpty() {
-    if (DoorSession.BaudRate == 1) return;
+    if (DoorSession.BaudRate == 1 || ending.Dropped) return;
     const int port = SessionPort();
     auto drained = [port] {
         int queued = 0, sent = 0;
@@ -148,7 +172,7 @@ void WaitTransmitEmpty() {
         }
         return false;
     };
-    WaitUntil(-1, drained, CarrierWatch::Ignore);
+    if (!WaitUntil(ending.LimitMs, drained, CarrierWatch::Ignore)) DropLineOutput();
 }
 
 void EndOnCarrierLoss() {

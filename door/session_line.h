@@ -25,8 +25,25 @@ int SessionPort();
 int CarrierPresent();
 
 // Waits (sleeping) until the transmit ring of `CommPort` is empty. A line
-// that hung up meanwhile takes nothing more: what is queued is dropped.
+// that hung up meanwhile takes nothing more: what is queued is dropped; so
+// is what the line has not taken by the ending limit below.
 void WaitTransmitEmpty();
+
+// The end of the session has begun (time up, the idle limit, the sysop's
+// F8, SIGTERM, the door closing): from now on, output the line has not
+// taken within `EndingOutputMs` is dropped, so a caller who stopped reading
+// cannot hold the ending up. The first limit set stays.
+constexpr int64_t EndingOutputMs = 10000;
+void BeginLineEnding();
+// The moment the ending's output is given up (NowMs terms), -1 before the
+// ending began.
+int64_t LineOutputLimit();
+// The limit passed in a wait for the line: what the ring held was dropped,
+// and every later text for the caller is dropped at once.
+void DropLineOutput();
+bool LineOutputDropped();
+// No ending begun, nothing dropped (for tests run one after another).
+void ResetLineEnding();
 
 // The caller hung up: says so on the local screen, makes the session local so
 // nothing more is sent, and closes the door.

@@ -42,6 +42,11 @@ struct ProgramEndState {
     int WakePipe[2] = {-1, -1};
     volatile sig_atomic_t HangupNoted = 0;
     volatile sig_atomic_t TerminateNoted = 0;
+    // Bytes the handlers wrote to the pipe, and how many of them had been
+    // written when it was last emptied: the pipe is read only when it holds
+    // something, so a wait's look at the signals costs no empty read.
+    volatile sig_atomic_t WakeBytes = 0;
+    sig_atomic_t WakeBytesDrained = 0;
     bool HangupSeen = false;
     bool TerminateSeen = false;
     void (*TerminateHandler)() = nullptr;
@@ -53,8 +58,7 @@ void NoteSignal(int signalNumber) {
     if (signalNumber == SIGTERM) state.TerminateNoted = 1;
     if (state.WakePipe[1] >= 0) {
         char byte = static_cast<char>(signalNumber);
-        ssize_t ignored = write(state.WakePipe[1], &byte, 1);
-        (void)ignored;
+        if (write(state.WakePipe[1], &byte, 1) == 1) state.WakeBytes = state.WakeBytes + 1;
     }
     errno = savedErrno;
 }
@@ -162,9 +166,12 @@ void ForgetFlagsRestore(int fd) { Forget(state.FileFlags, fd); }
 int SignalWakeFd() { return state.WakePipe[0]; }
 
 void CollectSignals() {
-    if (state.WakePipe[0] >= 0) {
+    if (state.WakePipe[0] >= 0 && state.WakeBytes != state.WakeBytesDrained) {
+        // A signal coming in while the pipe is emptied leaves the counts
+        // apart, so the next look empties it again.
+        state.WakeBytesDrained = state.WakeBytes;
         char bytes[64];
-        while (read(state.WakePipe[0], bytes, sizeof bytes) > 0) {
+        while (read(state.WakePipe[0], bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
         }
     }
     if (state.HangupNoted) state.HangupSeen = true;

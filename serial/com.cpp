@@ -44,7 +44,10 @@ void ResetChannel(Channel& channel) {
 // program end; finds nothing to do after an earlier ComResetDriver.
 void ComShutdown() {
     for (Channel& channel : Channels) {
-        if (channel.Open) DeviceClose(channel.Device);
+        if (channel.Open) {
+            TransmitChannel(channel);  // what the device takes now still goes
+            DeviceClose(channel.Device);
+        }
         ResetChannel(channel);
     }
     std::fill(std::begin(state.PortChannel), std::end(state.PortChannel), -1);
@@ -180,14 +183,14 @@ void ComWrite(int port, std::string_view text, int16_t& status) {
     std::memcpy(ring.Bytes + ring.WritePos, text.data(), first);
     std::memcpy(ring.Bytes, text.data() + first, text.size() - first);
     ring.Appended(static_cast<int>(text.size()));
-    ServiceChannel(*channel);
+    if (ring.Count >= TransmitHighWater) TransmitChannel(*channel);
 }
 
 std::string ComRead(int port, int maximum, int16_t& status) {
     Channel* channel = OpenChannel(port, status);
     if (channel == nullptr) return {};
-    ServiceChannel(*channel);
     ByteRing& ring = channel->Rx;
+    if (ring.Count < maximum) LookForInput(*channel);
     int count = std::min({ring.Count, std::max(maximum, 0), ReadLimit});
     std::string text;
     text.reserve(static_cast<size_t>(count));
@@ -202,7 +205,7 @@ std::string ComRead(int port, int maximum, int16_t& status) {
 int ComRxCount(int port, int16_t& status) {
     Channel* channel = OpenChannel(port, status);
     if (channel == nullptr) return 0;
-    ServiceChannel(*channel);
+    LookForInput(*channel);
     return channel->Rx.Count;
 }
 
@@ -210,7 +213,7 @@ void ComQueued(int port, int& queued, int& sent, int16_t& status) {
     queued = sent = 0;
     Channel* channel = OpenChannel(port, status);
     if (channel == nullptr) return;
-    ServiceChannel(*channel);
+    TransmitChannel(*channel);
     queued = TransmitWaitingCount(*channel);
     sent = channel->Sent;
     channel->Sent = 0;
@@ -220,7 +223,7 @@ void ComModemBits(int port, int bits[8], int16_t& status) {
     Channel* channel = LookupChannel(port, status);
     unsigned char snapshot = 0;
     if (channel != nullptr) {
-        ServiceChannel(*channel);
+        // What the last service pass saw: no look at the device here.
         snapshot = channel->ModemStatus;
         channel->ModemStatus &= 0xF0;  // the changes are reported once
         if (!channel->Open) status = -7;
@@ -256,6 +259,7 @@ void ComDropTransmit(int port) {
     if (Channel* channel = ChannelOfPort(port)) {
         channel->Tx.Clear();
         if (channel->Telnet) channel->Telnet->WireTaken(channel->Telnet->WireLength());
+        if (channel->Open) DeviceDropOutput(channel->Device);
     }
 }
 

@@ -3,9 +3,13 @@
 // Port numbers run from 1 to 16; two ports may be open at once (two
 // channels). Each channel has an 8192-byte receive ring and an 8192-byte
 // transmit ring in static storage. A service routine moves bytes between the
-// device and the rings with non-blocking reads and writes; it runs whenever
-// the program waits (see platform/wait.h), on every call that needs it (the
-// "kick"), and every 2 ticks (about 110 ms) while bytes wait to be sent.
+// device and the rings with non-blocking reads and writes (serial/service.h):
+// a write only queues its text, and the ring goes to the device in whole
+// writes when the program waits, when the ring passes its high-water mark,
+// when ComQueued asks what is left and when the line closes; the device is
+// read when poll() says it is readable (in the wait, or in a look of ComRead
+// and ComRxCount when the ring holds less than they ask for). ComModemBits
+// reports what the last service pass saw.
 //
 // Status codes, returned through the last argument: 0 done; -1 port outside
 // 1-16; -2 speed code not in the table; -3 parity code above 4; -4 stop bits
@@ -52,7 +56,8 @@ int ComOverflowCount(int port);
 // The port table entry (base address and IRQ) of a port, for tests.
 void ComPortEntry(int port, unsigned& address, int& irq);
 
-// Empties the transmit ring (a line that hung up takes nothing more).
+// Empties the transmit ring and what the kernel still holds for the device
+// (a line that hung up, or a caller who stopped reading, takes nothing more).
 void ComDropTransmit(int port);
 
 // Everything closed and put back as at program start (for tests).

@@ -1,5 +1,6 @@
 #include "serial/service.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,43 +32,50 @@ ssize_t WriteSome(LineDevice& device, const unsigned char* from, size_t length) 
 void TransmitPlain(Channel& channel) {
     LineDevice& device = channel.Device;
     while (channel.Tx.Count > 0 && !device.HungUp) {
-        ssize_t written = WriteSome(device, channel.Tx.Bytes + channel.Tx.ReadPos,
-                                    static_cast<size_t>(channel.Tx.ContiguousWaiting()));
+        const size_t length = static_cast<size_t>(channel.Tx.ContiguousWaiting());
+        ssize_t written = WriteSome(device, channel.Tx.Bytes + channel.Tx.ReadPos, length);
         if (written == 0) return;
         if (written < 0) {
             device.HungUp = true;
             return;
         }
+        const bool whole = static_cast<size_t>(written) == length;
         channel.Tx.Consumed(static_cast<int>(written));
         channel.Sent += static_cast<int>(written);
+        // A device that took only part is full: the wait's poll() says when
+        // it takes more, so no write is tried only to be refused.
+        if (!whole) return;
     }
 }
 
-// On telnet the door's bytes leave the ring escaped, a piece at a time and
-// only once the wire has been written out, so the ring keeps counting the
-// door's own bytes and the wire never holds more than one piece of them
-// (plus the answers to the peer, which go first).
-constexpr int TelnetPiece = 1024;
-
+// On telnet the door's bytes leave the ring escaped, and only once the wire
+// has been written out, so the ring keeps counting the door's own bytes and
+// the wire never holds more than one ring's worth of them (plus the answers
+// to the peer, which go first). The whole ring goes into the wire at once,
+// so the wire goes out in one write too.
 void TransmitTelnet(Channel& channel) {
     LineDevice& device = channel.Device;
     TelnetLink& link = *channel.Telnet;
     while (!device.HungUp) {
         if (link.WireLength() == 0) {
             if (channel.Tx.Count == 0) return;
-            int piece = std::min(channel.Tx.ContiguousWaiting(), TelnetPiece);
-            link.ToPeer(channel.Tx.Bytes + channel.Tx.ReadPos, static_cast<size_t>(piece));
-            channel.Tx.Consumed(piece);
-            channel.Sent += piece;
+            while (channel.Tx.Count > 0) {
+                int piece = channel.Tx.ContiguousWaiting();
+                link.ToPeer(channel.Tx.Bytes + channel.Tx.ReadPos, static_cast<size_t>(piece));
+                channel.Tx.Consumed(piece);
+                channel.Sent += piece;
+            }
             continue;
         }
-        ssize_t written = WriteSome(device, link.WireBytes(), link.WireLength());
+        const size_t length = link.WireLength();
+        ssize_t written = WriteSome(device, link.WireBytes(), length);
         if (written == 0) return;
         if (written < 0) {
             device.HungUp = true;
             return;
         }
         link.WireTaken(static_cast<size_t>(written));
+        if (static_cast<size_t>(written) < length) return;  // the device is full
     }
 }
 
@@ -97,7 +105,9 @@ bool StoreFromTelnet(Channel& channel, const unsigned char* bytes, size_t length
     return stored > 0;
 }
 
-// True when bytes were stored.
+// Reads what the device holds. Called only when the device is readable; a
+// read that does not fill the room it was given has taken everything, so
+// none is tried that would come back empty. True when bytes were stored.
 bool Receive(Channel& channel) {
     LineDevice& device = channel.Device;
     bool stored = false;
@@ -119,6 +129,7 @@ bool Receive(Channel& channel) {
             } else {
                 channel.Overflows += static_cast<int>(got);
             }
+            if (static_cast<size_t>(got) < length) break;
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -128,17 +139,57 @@ bool Receive(Channel& channel) {
     return stored;
 }
 
+bool Serviceable(const Channel& channel) { return channel.Open && !channel.Held; }
+
+// What poll() reported for a channel's device: bytes read, a hang-up
+// marked. True when either is news.
+bool DeviceEvents(Channel& channel, short revents) {
+    const bool wasHungUp = channel.Device.HungUp;
+    bool stored = false;
+    if (revents & POLLIN) stored = Receive(channel);
+    // Answers to what the telnet peer just asked go out at once.
+    if (channel.Telnet && channel.Telnet->WireLength() > 0) Transmit(channel);
+    // A device that reports a hang-up would report it for ever: the line is
+    // marked hung up, and the next waits leave it out.
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) channel.Device.HungUp = true;
+    if (revents & POLLOUT) Transmit(channel);
+    if (channel.Device.HungUp != wasHungUp) TakeModemStatus(channel);
+    return stored || channel.Device.HungUp != wasHungUp;
+}
+
 }  // namespace
 
 bool ServiceChannel(Channel& channel) {
-    if (!channel.Open || channel.Held) return false;
+    if (!Serviceable(channel)) return false;
     bool wasHungUp = channel.Device.HungUp;
     Transmit(channel);
-    bool stored = Receive(channel);
-    // Answers to what the telnet peer just asked go out at once.
-    if (channel.Telnet && channel.Telnet->WireLength() > 0) Transmit(channel);
     TakeModemStatus(channel);
-    bool news = stored || (channel.Device.HungUp && !wasHungUp);
+    bool news = channel.Device.HungUp && !wasHungUp;
+    if (news) channel.InputNoted = true;
+    return news;
+}
+
+void TransmitChannel(Channel& channel) {
+    if (!Serviceable(channel)) return;
+    bool wasHungUp = channel.Device.HungUp;
+    Transmit(channel);
+    if (channel.Device.HungUp && !wasHungUp) {
+        TakeModemStatus(channel);
+        channel.InputNoted = true;
+    }
+}
+
+bool LookForInput(Channel& channel) {
+    if (!Serviceable(channel) || channel.Device.HungUp) return false;
+    pollfd fd{channel.Device.ReadFd, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&fd, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || fd.revents == 0) return false;
+    bool news = DeviceEvents(channel, static_cast<short>(fd.revents & ~POLLOUT));
+    // Bytes a kick took in must wake the next wait, which would not see them
+    // on the device any more.
     if (news) channel.InputNoted = true;
     return news;
 }
@@ -158,29 +209,19 @@ bool ServiceAllChannels() {
     return news;
 }
 
-bool TransmitPending() {
-    for (const Channel& channel : Channels) {
-        if (channel.Open && !channel.Held && !channel.Device.HungUp && TransmitWaiting(channel)) return true;
-    }
-    return false;
-}
-
 namespace {
 
 unsigned LinesReady() { return ServiceAllChannels() ? unsigned{WaitCallerInput} : 0u; }
 
-// A device that reports a hang-up marks its line hung up (it would report
-// POLLHUP for ever, so the next waits leave it out).
+// Reported at once, so not noted for the next wait.
 unsigned LineEvents(int fd, short revents) {
-    if (!(revents & (POLLHUP | POLLERR | POLLNVAL))) return 0;
     unsigned result = 0;
     for (Channel& channel : Channels) {
-        if (channel.Open && !channel.Held && !channel.Device.HungUp && channel.Device.ReadFd == fd) {
-            channel.Device.HungUp = true;
-            channel.InputNoted = false;
-            TakeModemStatus(channel);
-            result |= WaitCallerInput;
-        }
+        if (!Serviceable(channel) || channel.Device.HungUp) continue;
+        short mine = 0;
+        if (channel.Device.ReadFd == fd) mine |= static_cast<short>(revents & ~POLLOUT);
+        if (channel.Device.WriteFd == fd) mine |= static_cast<short>(revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL));
+        if (mine != 0 && DeviceEvents(channel, mine)) result |= WaitCallerInput;
     }
     return result;
 }
@@ -204,14 +245,12 @@ unsigned ModemEvents(int fd, short) {
 // the modem watch's pipe.
 void WatchLines(WatchList& list) {
     for (const Channel& channel : Channels) {
-        if (!channel.Open || channel.Held || channel.Device.HungUp) continue;
+        if (!Serviceable(channel) || channel.Device.HungUp) continue;
         if (channel.Device.Watch) list.Add(channel.Device.Watch->WakeFd(), POLLIN, ModemEvents);
         list.Add(channel.Device.ReadFd, POLLIN, LineEvents);
         if (TransmitWaiting(channel)) list.Add(channel.Device.WriteFd, POLLOUT, LineEvents);
     }
 }
-
-int LongestSleepMs() { return TransmitPending() ? ServiceIntervalMs : -1; }
 
 }  // namespace
 
@@ -219,7 +258,6 @@ void ServeLinesInWait() {
     WaitClient client;
     client.Ready = LinesReady;
     client.Watch = WatchLines;
-    client.LongestSleepMs = LongestSleepMs;
     AddWaitClient(client);
 }
 

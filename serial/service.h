@@ -1,10 +1,23 @@
 // The line's service routine.
 //
-// It moves bytes between a channel's device and its rings with
-// non-blocking reads and writes, as many as the device gives or takes (up
-// to the ring's room), and takes the modem-status snapshot. A held or
-// closed port is left alone. Bytes that arrive while the receive ring is
-// full are read and dropped, and counted.
+// The transmit side hands the transmit ring to the device in whole writes:
+// everything the ring holds in one write (two when it wraps round the ring's
+// end), stopping at the first write the device takes only part of. On these
+// devices the kernel's buffer plays the part of the UART's, so a byte handed
+// to the kernel counts as sent. The ring is handed over when the program is
+// about to wait for anything (every wait runs the service first), when it
+// passes the high-water mark, when someone asks how much is queued, and when
+// the line closes.
+//
+// The receive side reads only when poll() has said the device is readable:
+// in the wait, or in a look without waiting that the read operations take
+// when the ring holds less than they ask for. One read takes what the device
+// holds up to the ring's room, so no read comes back empty. Bytes that
+// arrive while the receive ring is full are read and dropped, and counted.
+//
+// The carrier is what the last service pass saw: a device that hangs up
+// reports it to poll() (or fails a read or write), and a line with modem
+// lines has them read on every pass. A held or closed port is left alone.
 //
 // On a telnet connection the telnet link sits between the device and the
 // rings: what is read goes through it before the receive ring, so the ring
@@ -16,9 +29,21 @@
 
 #include "serial/channel.h"
 
-// Services one channel. True when new bytes were stored in the receive ring
-// or the line was found hung up just now.
+// The transmit ring is handed to the device as soon as it holds this many
+// bytes, without waiting for the program to wait.
+constexpr int TransmitHighWater = RingSize / 2;
+
+// One service pass of a channel: the transmit ring handed to the device,
+// then the modem-status snapshot. No read. True when the line was found hung
+// up just now.
 bool ServiceChannel(Channel& channel);
+
+// Hands the transmit ring to the device (no modem status).
+void TransmitChannel(Channel& channel);
+
+// Looks without waiting whether the device has bytes and reads them if so.
+// True when new bytes were stored or the line was found hung up just now.
+bool LookForInput(Channel& channel);
 
 // Takes the modem-status snapshot. The change bits stay set until
 // ComModemBits has reported them.
@@ -28,17 +53,9 @@ void TakeModemStatus(Channel& channel);
 // up since the previous call, here or in a kick of an operation.
 bool ServiceAllChannels();
 
-// True while an open, unheld line has bytes in its transmit ring (or the
-// telnet wire) that the device has not taken yet (the wait then wakes every
-// 2 ticks).
-bool TransmitPending();
-
-// The 2-tick service interval in milliseconds (2 x 55 ms).
-constexpr int ServiceIntervalMs = 110;
-
 // Makes the lines part of the program's wait (platform/wait.h), once: every
 // wait services them before and after it sleeps, sleeps on their devices
-// (input unless held, output while bytes wait to be sent), at most
-// ServiceIntervalMs while bytes wait, and marks a line whose device reports
-// a hang-up.
+// (input unless held, output while bytes wait to be sent), reads a device
+// that poll() reports readable and marks a line whose device reports a
+// hang-up.
 void ServeLinesInWait();

@@ -51,10 +51,9 @@ std::string RemoteReadChar() {
     CheckCarrier();
     DoorSession.ForcedExit = 0;
     int16_t status = 0;
-    int count = ComRxCount(SessionPort(), status);
+    std::string key = ComRead(SessionPort(), 1, status);
     DoorSession.ForcedExit = status;
-    if (count <= 0) return "";
-    return ComRead(SessionPort(), 1, status);
+    return key;
 }
 
 // The caller's next key, or "" when none has come. The bytes of a key that

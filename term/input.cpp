@@ -3,11 +3,13 @@
 #include "term/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "console/sysop.h"
 #include "console/window.h"
 #include "door/doorclose.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "door/status.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
@@ -28,10 +30,26 @@ constexpr char Enter = 13;
 constexpr char Backspace = 8;
 constexpr char Delete = 127;
 constexpr char Escape = 27;
+constexpr unsigned char ScanF8 = 66;
 constexpr unsigned char ScanF10 = 68;
 
 int64_t IdleDeadline() {
     return SessionSecond() + static_cast<int64_t>(DoorSession.IdleTimeout);
+}
+
+// The NowMs() moment a whole second of the session clock begins.
+int64_t MomentOfSessionSecond(int64_t second) {
+    int64_t now = NowMs();
+    // Read after `now`, so the second is never behind it and the moment is
+    // never late (at worst one harmless pass early).
+    int64_t current = SessionSecond();
+    return now - now % 1000 + (second - current) * 1000;
+}
+
+[[noreturn]] void KeyboardTimeExpired() {
+    BeginLineEnding();
+    ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
+    DoorClose();
 }
 
 // The prompt, then the answer so far, then the typing colour on both sides.
@@ -51,10 +69,7 @@ void ShowInputLine(std::string_view prompt, int lineFeeds, int colour) {
 // the idle deadline (a whole second of the session clock) or the next minute.
 void SleepUntilNextDeadline(int64_t idleDeadline) {
     int64_t now = NowMs();
-    // Read after `now`, so the second is never behind it and the wake-up is
-    // never late (at worst one harmless pass early).
-    int64_t second = SessionSecond();
-    int64_t idleMs = now - now % 1000 + (idleDeadline - second) * 1000;
+    int64_t idleMs = MomentOfSessionSecond(idleDeadline);
     int64_t minuteMs = (now / 60000 + 1) * 60000;
     WaitForEvents(std::max<int64_t>(now, std::min(idleMs, minuteMs)));
 }
@@ -78,10 +93,7 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
         DoorSession.MinutesLeft = MinutesLeftNow();
         if (DoorSession.MinutesLeft < 7) TimeWarnings(DoorSession.MinutesLeft);
 
-        if (SessionSecond() >= deadline) {
-            ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
-            DoorClose();
-        }
+        if (SessionSecond() >= deadline) KeyboardTimeExpired();
 
         int row = 0, column = 0;
         int16_t status = 0;
@@ -204,10 +216,30 @@ void TimeWarnings(double minutes) {
     Warn(minutes, 3, "You have 3 minutes remaining.");
     Warn(minutes, 1, "You have 1 minute remaining.");
     if (minutes <= 0 && DoorSession.LastWarning != 99) {
+        BeginLineEnding();
         NewLines(2);
         DoorSession.TimeCheckFlag = "N";
         DoorSession.LastWarning = 99;
         ShowColor("Sorry, but your time is up!", 1, 1, 12);
         DoorClose();
     }
+}
+
+void ServeStalledOutput(int64_t idleDeadline) {
+    const double minutes = MinutesLeftNow();
+    if (minutes <= 0) {
+        DoorSession.MinutesLeft = static_cast<float>(minutes);
+        TimeWarnings(minutes);
+    }
+    if (SessionSecond() >= idleDeadline) KeyboardTimeExpired();
+    const char f8[] = {'\0', static_cast<char>(ScanF8)};
+    if (TakeLocalKey(std::string_view(f8, sizeof f8))) {
+        int64_t deadline = idleDeadline;
+        SysopKey(std::string(f8, sizeof f8), deadline);
+    }
+}
+
+int64_t StalledOutputCheckMs(int64_t idleDeadline) {
+    const auto logoffSecond = static_cast<int64_t>(std::ceil(DoorSession.LogoffMinute)) * 60;
+    return std::max(NowMs(), std::min(MomentOfSessionSecond(idleDeadline), MomentOfSessionSecond(logoffSecond)));
 }

@@ -13,40 +13,55 @@
 #include "door/session_line.h"
 #include "door/status.h"
 #include "serial/com.h"
-#include "serial/service.h"
+#include "platform/clock.h"
+#include "platform/wait.h"
+#include "serial/ring.h"
 #include "term/caller_utf8.h"
+#include "term/input.h"
 
 namespace {
 
-// A write waits until the bytes already queued plus its own are below this.
-constexpr int QueueRoom = 4096;
-
 constexpr int KeepColour = -5;
 
-// Sleeps until the transmit ring can take `length` more bytes with the total
-// staying below the limit. A carrier lost meanwhile ends the session, since
-// the ring would never drain; nothing wakes the wait when the ring drains, so
-// it looks again every service interval.
-void WaitForRoom(int length) {
+// Sleeps in the program's wait until the transmit ring can take `piece`
+// whole, then queues it. The wait hands the ring to the line and wakes when
+// the line takes more. Meanwhile the session goes on being served: a lost
+// carrier, signals (in the wait), and the time limit, the idle limit and the
+// sysop's F8 (ServeStalledOutput), so a caller who stopped reading cannot
+// hold the node. Once the session is ending, the ring is given up at the
+// ending's limit and the rest of the output dropped.
+void WaitForRoom(std::string_view piece) {
     const int port = SessionPort();
-    auto room = [port, length] {
-        int queued = 0;
-        int sent = 0;
+    const int64_t idleDeadline = SessionSecond() + static_cast<int64_t>(DoorSession.IdleTimeout);
+    for (;;) {
+        if (!CarrierPresent()) EndOnCarrierLoss();
         int16_t status = 0;
-        ComQueued(port, queued, sent, status);
-        return status != 0 || queued + length < QueueRoom;
-    };
-    // The usual case takes no wait and no extra look at the carrier (the
-    // write has just looked).
-    if (room()) return;
-    WaitUntil(-1, room, CarrierWatch::Watch, ServiceIntervalMs);
+        ComWrite(port, piece, status);
+        if (status != -8) return;
+        const int64_t limit = LineOutputLimit();
+        if (limit >= 0 && NowMs() >= limit) {
+            DropLineOutput();
+            return;
+        }
+        int64_t wake = limit;
+        if (limit < 0) {
+            ServeStalledOutput(idleDeadline);
+            wake = StalledOutputCheckMs(idleDeadline);
+        }
+        WaitForEvents(wake);
+    }
 }
 
-void WritePiece(std::string_view piece) {
-    WaitForRoom(static_cast<int>(piece.size()));
-    int16_t status = 0;
-    ComWrite(SessionPort(), piece, status);
-    WaitTransmitEmpty();
+// Queues a text for the caller; the driver sends it when the program next
+// waits (or sooner, past its high-water mark).
+void QueueForCaller(std::string_view text) {
+    // A text longer than the ring goes in pieces the ring can take whole.
+    for (std::size_t at = 0; at < text.size() && !LineOutputDropped(); at += RingSize) {
+        const std::string_view piece = text.substr(at, RingSize);
+        int16_t status = 0;
+        ComWrite(SessionPort(), piece, status);
+        if (status == -8) WaitForRoom(piece);
+    }
 }
 
 // The caller's line and the active local window.
@@ -56,17 +71,13 @@ public:
         if (DoorSession.BaudRate == 1) return;
         if (!CarrierPresent()) EndOnCarrierLoss();
         DoorSession.ForcedExit = 0;
-        if (text.empty()) return;  // a carrier check only
+        if (text.empty() || LineOutputDropped()) return;  // a carrier check only
         std::string utf8;
         if (CallerUtf8) {
             AppendCp437AsUtf8(utf8, text);
             text = utf8;
         }
-        // A text of QueueRoom bytes or more could never pass the wait, so it
-        // goes out in pieces that can.
-        constexpr std::size_t piece = QueueRoom - 1;
-        for (std::size_t at = 0; at < text.size(); at += piece)
-            WritePiece(text.substr(at, std::min(piece, text.size() - at)));
+        QueueForCaller(text);
     }
 
     void Local(std::string_view text) override {

@@ -42,8 +42,10 @@ private:
 // The live sink in use again (for tests that run the door more than once).
 void ResetOutput();
 
-// Bytes for the caller: with the live sink, a carrier check, room in the
-// transmit ring, the write, and a wait until the line has sent it all.
+// Bytes for the caller: with the live sink, a carrier check and the text
+// queued in the transmit ring, which goes to the line when the program next
+// waits (or sooner, when the ring fills). A full ring is waited on in the
+// program's wait, serving the session meanwhile.
 void SendRemote(std::string_view text);
 // Text into the active local window; lineEnd 1 adds a line end.
 void LocalPrint(std::string_view text, int lineEnd);

@@ -51,6 +51,9 @@ void CallerLineTest::OpenCallerLine() {
 
 std::string CallerLineTest::CallerReceived() {
     SendRemote(EndMarker);
+    // The door hands its output to the line when it waits; here it waits
+    // for the line to take everything.
+    WaitTransmitEmpty();
     std::optional<std::string> received = caller_->ReadToMarker(EndMarker, 20000);
     if (received) return *received;
     std::string soFar = caller_->TakeHeld();

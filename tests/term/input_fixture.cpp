@@ -85,6 +85,9 @@ void InputTest::CallerTypes(std::string_view bytes) {
 
 std::string InputTest::CallerReceived() {
     SendRemote(EndMarker);
+    // The door hands its output to the line when it waits; here it waits
+    // for the line to take everything.
+    WaitTransmitEmpty();
     std::optional<std::string> received = caller_->ReadToMarker(EndMarker, 10000);
     EXPECT_TRUE(received) << "the end marker never arrived";
     if (!received) return caller_->TakeHeld();

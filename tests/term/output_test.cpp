@@ -9,7 +9,9 @@
 #include "door/doorclose.h"
 #include "door/session.h"
 #include "door/status.h"
+#include "platform/clock.h"
 #include "platform/lifecycle.h"
+#include "platform/wait.h"
 #include "term/codes.h"
 #include "term/output.h"
 
@@ -247,6 +249,9 @@ TEST_F(Output, CarrierLossEndsTheSessionWithAMessageOnTheLocalScreen) {
     ShowColor("before", 0, 1, 14);
     EXPECT_EQ(CallerReceived(), "\x1b[1;33;40mbefore\r\n");
     HangUp();
+    // The carrier is what the line's last service pass saw: the door's next
+    // wait finds the line hung up.
+    WaitForEvents(NowMs());
     EXPECT_THROW(ShowColor("after", 0, 1, 14), ProgramEnd);
     // The goodbye's pauses find the (local) carrier again and clear
     // ForcedExit, so only the local side shows what happened.
