@@ -84,6 +84,8 @@ TEST_F(Door32Sys, SerialHandleIsTheCallersLine) {
     int16_t status = 0;
     ComWrite(1, "Hello", status);
     EXPECT_EQ(status, 0);
+    int queued = 0, sent = 0;
+    ComQueued(1, queued, sent, status);  // hands the ring to the line
     EXPECT_TRUE(line.ReadUntil([](const std::string& held) { return held == "Hello"; }, 5000));
     ComClose(1, status);
     EXPECT_GE(fcntl(line.Slave(), F_GETFD), 0) << "still open after the close";
