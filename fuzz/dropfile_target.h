@@ -3,7 +3,8 @@
 // line; a file it accepts must also be written back by the kind's writer,
 // since the reader and the write-back check each item by the same rule. A
 // write-back that refuses a file the reader took leaves the file as it was:
-// the target stops on it as a finding.
+// the target stops on it as a finding. A kind without a writer (read only)
+// is read alone.
 #pragma once
 
 #include <sys/stat.h>
@@ -17,8 +18,8 @@
 
 inline int FuzzDropFile(const char* kind, const char* fileName, const uint8_t* data, std::size_t size) {
     const DropFileKind* entry = FindDropFileKind(kind);
-    if (entry == nullptr || entry->Read == nullptr || entry->Write == nullptr)
-        FuzzFinding(std::string("no reader and writer for the drop-file kind ") + kind);
+    if (entry == nullptr || entry->Read == nullptr)
+        FuzzFinding(std::string("no reader for the drop-file kind ") + kind);
     FuzzFreshDoor();
     FakeCaller caller("");
     DoorSession.DropFileType = kind;
@@ -26,7 +27,7 @@ inline int FuzzDropFile(const char* kind, const char* fileName, const uint8_t* d
     DoorSession.SysopLastName = "VALE";
     const std::string path = FuzzPutFile(fileName, FuzzText(data, size));
     DoorSession.DropFilePath = path;
-    if (!RunDoor([&] { entry->Read("", ""); })) return 0;
+    if (!RunDoor([&] { entry->Read("", ""); }) || entry->Write == nullptr) return 0;
 
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) std::abort();
