@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include "console/local_keys.h"
+#include "console/screen_save.h"
 #include "console/window.h"
 
 uint8_t TextScreen[ScreenBytes];
@@ -42,4 +43,5 @@ void ResetConsoleState() {
     while (!LocalKey().empty()) {
     }
     ResetWindows();
+    ResetScreenSave();
 }

@@ -42,5 +42,6 @@ extern uint64_t ScreenGeneration;
 
 // The console as at program start, for tests run one after another in one
 // process: both windows undefined, the screen blank with its cursor at the
-// top left, no local key queued. The sysop's terminal stays as it is.
+// top left, no local key queued, no screen saved. The sysop's terminal
+// stays as it is.
 void ResetConsoleState();

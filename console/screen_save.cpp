@@ -1,14 +1,15 @@
 // SaveScreen / RestoreScreen: the text screen to GW40.BSV and back, around
 // the sysop's shell. The file is a memory image with a 7-byte header:
-// 0xFD, segment (little-endian), offset, length, then the bytes.
+// 0xFD, segment (little-endian), offset, length, then the bytes. The screen
+// comes back from the copy kept in memory, not from the file.
 #include "console/screen_save.h"
 
 #include "console/screen.h"
 #include "console/window_record.h"
-#include "platform/unique_fd.h"
+#include "platform/temporary_file.h"
 #include "platform/write_all.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,53 +25,59 @@ constexpr int HeaderBytes = 7;
     throw std::system_error(error, std::generic_category(), std::string(what) + " " + SaveFileName);
 }
 
-// Reads exactly `length` bytes; a file that ends early is an input error.
-void ReadAll(int fd, uint8_t* data, size_t length) {
-    while (length > 0) {
-        ssize_t n = ::read(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno, "reading");
-        }
-        if (n == 0) Fail(EIO, "short");
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-}
-
 void PutWord(uint8_t* at, uint16_t value) {
     at[0] = static_cast<uint8_t>(value & 0xFF);
     at[1] = static_cast<uint8_t>(value >> 8);
 }
-uint16_t GetWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+struct SavedScreenState {
+    uint8_t Image[ScreenBytes];
+    bool Present = false;
+    bool FileOurs = false;  // GW40.BSV is the file this door wrote
+    dev_t Device = 0;
+    ino_t Inode = 0;
+} SavedScreen;
 }  // namespace
 
 void SaveScreen() {
+    // The door's own copy, which RestoreScreen gives back: nodes that share
+    // a directory share the file's name, never each other's screen.
+    std::memcpy(SavedScreen.Image, TextScreen, ScreenBytes);
+    SavedScreen.Present = true;
+    SavedScreen.FileOurs = false;
+
     uint8_t header[HeaderBytes];
     header[0] = ImageMark;
     PutWord(header + 1, WindowVideoSegment != 0 ? WindowVideoSegment : ColourSegment);
     PutWord(header + 3, 0);
     PutWord(header + 5, ScreenBytes);
-    UniqueFd file(::open(SaveFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // Written beside its name and renamed over it: a link planted in the
+    // file's place is replaced, never written through.
+    TemporaryFile file(SaveFileName);
     if (!file.Valid()) Fail(errno, "creating");
-    if (!WriteAll(file.Get(), header, HeaderBytes) || !WriteAll(file.Get(), TextScreen, ScreenBytes)) Fail(errno, "writing");
-    if (::close(file.Release()) != 0) Fail(errno, "closing");
+    if (!WriteAll(file.Fd(), header, HeaderBytes) || !WriteAll(file.Fd(), SavedScreen.Image, ScreenBytes))
+        Fail(errno, "writing");
+    struct stat written {};
+    if (::fstat(file.Fd(), &written) != 0) Fail(errno, "writing");
+    if (!file.ReplaceTarget()) Fail(errno, "writing");
+    SavedScreen.FileOurs = true;
+    SavedScreen.Device = written.st_dev;
+    SavedScreen.Inode = written.st_ino;
 }
 
 void RestoreScreen() {
-    uint8_t header[HeaderBytes];
-    uint8_t image[ScreenBytes];
-    {
-        UniqueFd file(::open(SaveFileName, O_RDONLY | O_CLOEXEC));
-        if (!file.Valid()) Fail(errno, "opening");
-        ReadAll(file.Get(), header, HeaderBytes);
-        // There is one text screen here, so the image goes back to it
-        // whatever segment the header names; it must be a whole screen.
-        if (header[0] != ImageMark || GetWord(header + 3) != 0 || GetWord(header + 5) != ScreenBytes)
-            Fail(EINVAL, "not a screen image:");
-        ReadAll(file.Get(), image, ScreenBytes);
-    }
-    std::memcpy(TextScreen, image, ScreenBytes);
+    if (!SavedScreen.Present) Fail(ENOENT, "no saved screen for");
+    std::memcpy(TextScreen, SavedScreen.Image, ScreenBytes);
     ++ScreenGeneration;
-    if (::unlink(SaveFileName) != 0) Fail(errno, "deleting");
+    SavedScreen.Present = false;
+    // The file goes only while it is still the one this door wrote; another
+    // node's save of the same name stays for that node.
+    struct stat now {};
+    if (SavedScreen.FileOurs && ::lstat(SaveFileName, &now) == 0 && now.st_dev == SavedScreen.Device &&
+        now.st_ino == SavedScreen.Inode) {
+        if (::unlink(SaveFileName) != 0) Fail(errno, "deleting");
+    }
+    SavedScreen.FileOurs = false;
 }
+
+void ResetScreenSave() { SavedScreen = SavedScreenState{}; }

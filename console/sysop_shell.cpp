@@ -2,7 +2,10 @@
 // terminal's foreground, with the mirror suspended while it runs.
 #include "console/sysop_shell.h"
 
+#include "console/local_keys.h"
 #include "console/sysop.h"
+
+#include <fcntl.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,7 +28,13 @@ void GiveForeground(int fd, pid_t group) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-[[noreturn]] void RunShellChild(int fd) {
+const char* ShellPath() {
+    const char* shell = std::getenv("SHELL");
+    return shell && *shell ? shell : "/bin/sh";
+}
+
+// In the child: the shell, or its errno down `report` and status 127.
+[[noreturn]] void RunShellChild(int fd, int report) {
     ::setpgid(0, 0);
     GiveForeground(fd, ::getpgrp());
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
@@ -35,24 +44,43 @@ void GiveForeground(int fd, pid_t group) {
     ::dup2(fd, STDIN_FILENO);
     ::dup2(fd, STDOUT_FILENO);
     ::dup2(fd, STDERR_FILENO);
-    const char* shell = std::getenv("SHELL");
-    if (!shell || !*shell) shell = "/bin/sh";
+    const char* shell = ShellPath();
     ::execl(shell, shell, static_cast<char*>(nullptr));
+    const int error = errno;
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
     // Never the door's clean-up in a child.
     ::_exit(127);
 }
 }  // namespace
 
-int RunSysopShell() {
+const char* SysopShellPath() { return ShellPath(); }
+
+int RunSysopShell(int* startError) {
+    if (startError) *startError = 0;
     const int fd = SysopTerminalFd();
     if (fd < 0) return -1;
+    // The child reports a failed exec down this pipe; a successful one
+    // closes it unwritten.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        if (startError) *startError = errno;
+        return -1;
+    }
     SuspendScreenMirror();
     // The group that has the terminal now gets it back afterwards.
     const pid_t foreground = ::tcgetpgrp(fd);
     const pid_t child = ::fork();
-    if (child == 0) RunShellChild(fd);
+    if (child == 0) RunShellChild(fd, report[1]);
+    ::close(report[1]);
     int status = -1;
+    int execError = child < 0 ? errno : 0;
     if (child > 0) {
+        ssize_t got;
+        do {
+            got = ::read(report[0], &execError, sizeof execError);
+        } while (got < 0 && errno == EINTR);
+        if (got != static_cast<ssize_t>(sizeof execError)) execError = 0;
         ::setpgid(child, child);
         GiveForeground(fd, child);
         int raw = 0;
@@ -68,8 +96,16 @@ int RunSysopShell() {
         }
         if (foreground > 0) GiveForeground(fd, foreground);
     }
+    ::close(report[0]);
     // The shell may have left the terminal in any mode.
     ::tcsetattr(fd, TCSADRAIN, &SysopTerminalSettings());
     ResumeScreenMirror();
+    if (execError != 0) {
+        // What the sysop typed for a shell that never ran is not door
+        // input: it would go to the caller.
+        ::tcflush(fd, TCIFLUSH);
+        ForgetLocalKeys();
+        if (startError) *startError = execError;
+    }
     return status;
 }

@@ -1,12 +1,10 @@
 #include "door/config_file.h"
 
-#include <cstring>
-
 bool ReadConfigStart(const std::string& path, TextFile& file, ConfigStart& start,
                      std::string& problem) {
     const std::string named = "Configuration file ( " + path + " ) ";
     if (!file.Open(path)) {
-        problem = named + "cannot be opened: " + std::strerror(file.Error());
+        problem = named + file.Problem().Reason();
         return false;
     }
     std::string* fields[] = {&start.DropFilePath, &start.BoardName, &start.SysopFirstName,
@@ -16,12 +14,14 @@ bool ReadConfigStart(const std::string& path, TextFile& file, ConfigStart& start
         if (!file.ReadLine(*field)) break;
         ++read;
     }
-    if (read == 4) return true;
-    if (file.Error() != 0)
-        problem = named + "cannot be read: " + std::strerror(file.Error());
-    else
-        problem = named + "has " + std::to_string(read) +
-                  (read == 1 ? " line" : " lines") + "; lines 1 to 4 are needed";
+    if (read == 4 && start.DropFilePath.find('\0') != std::string::npos) {
+        problem = named + "line 1 (drop file) has a NUL byte in the path";
+    } else if (read == 4) {
+        return true;
+    } else {
+        problem = named + "has " + std::to_string(read) + (read == 1 ? " line" : " lines") +
+                  "; lines 1 to 4 are needed";
+    }
     file.Close();
     return false;
 }

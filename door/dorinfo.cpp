@@ -18,7 +18,8 @@ constexpr int WrittenLines = 12;
 // parity, data bits and stop bits separated by commas, as in
 // "38400 BAUD,N,8,1". The data bits are the third comma field after the
 // first blank; a line that is only a number has 8.
-float DataBitsOfSettings(const std::string& settings) {
+float DataBitsOfSettings(const DropFileLines& file) {
+    const std::string& settings = LineItem(file, 5, "speed");
     std::size_t blank = settings.find(' ');
     if (blank == std::string::npos) return 8;
     std::string rest = settings.substr(blank + 1);
@@ -28,7 +29,7 @@ float DataBitsOfSettings(const std::string& settings) {
     if (second == std::string::npos) return 8;
     std::size_t third = rest.find(',', second + 1);
     std::string field = rest.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
-    float bits = static_cast<float>(LeadingNumber(field));
+    float bits = FloatOfItem(file, 5, "speed", LeadingNumber(field));
     return bits > 0 ? bits : 8;
 }
 
@@ -46,9 +47,11 @@ void ReadDorInfo(const std::string& irqText, const std::string& addressText) {
         const std::string& port = LineItem(file, 4, "port");
         s.CommPort = port.size() >= 4 ? static_cast<float>(LeadingNumber(port.substr(3, 1))) : 0;
         int32_t speed = Int32Item(file, 5, "speed");
-        s.DataBits = DataBitsOfSettings(LineItem(file, 5, "speed"));
+        s.DataBits = DataBitsOfSettings(file);
         DoorStart.DataBitsLine = 5;
-        DoubleItem(file, 6, "line 6");
+        // Read by the rule the write-back uses, so a file taken is one that
+        // can be written back.
+        FloatItem(file, 6, "line 6");
         s.FirstName = LineItem(file, 7, "first name");
         s.LastName = LineItem(file, 8, "last name");
         s.City = LineItem(file, 9, "city");

@@ -21,6 +21,7 @@
 #include "door/textfile.h"
 #include "platform/clock.h"
 #include "platform/closing_lines.h"
+#include "platform/temporary_file.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "serial/line.h"
@@ -42,32 +43,6 @@ public:
 private:
     DIR* dir_;
 };
-
-// The temporary file of a replacement, removed unless it was renamed.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    void Keep() { path_.clear(); }
-
-private:
-    std::string path_;
-};
-
-void SplitPath(const std::string& path, std::string& directory, std::string& name) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        directory.clear();
-        name = path;
-    } else {
-        directory = path.substr(0, slash + 1);  // keeps its slash
-        name = path.substr(slash + 1);
-    }
-}
 
 [[noreturn]] void CannotWrite(const std::string& path, int error) {
     throw DropFileError{"Drop file ( " + path + " ) could not be written back: " + std::strerror(error)};
@@ -126,7 +101,10 @@ void SplitCallerName() {
 
 void OpenLineAndStartClock(const std::string& irqText, const std::string& addressText) {
     if (DoorSession.BaudRate != 1) CommOpen(irqText, addressText);
-    DoorSession.LogoffMinute = static_cast<float>(MinuteOfDay()) + DoorSession.MinutesAllowed;
+    // On the session's clock, as MinutesLeftNow counts: real minutes since
+    // the start day's midnight. The wall clock's minute would be an hour
+    // off on the days daylight saving time begins or ends.
+    DoorSession.LogoffMinute = static_cast<float>(SessionMinute()) + DoorSession.MinutesAllowed;
     DoorSession.MinutesLeft = MinutesLeftNow();
     DoorSession.DoorStartTime = ClockTime();
 }
@@ -138,9 +116,9 @@ void FinishDropFileRead() {
 
 bool SessionRunsLocal(bool fileSaysLocal) { return fileSaysLocal && !CallerLine.Stdio; }
 
-int32_t RemoteSpeed(double fileSpeed) {
+int32_t RemoteSpeed(int32_t fileSpeed) {
     if (fileSpeed == 0 && (CallerLine.Stdio || CallerLine.Handle >= 0)) return 38400;
-    return static_cast<int32_t>(fileSpeed);
+    return fileSpeed;
 }
 
 void ReportDropFileError(const DropFileError& error) {
@@ -149,6 +127,35 @@ void ReportDropFileError(const DropFileError& error) {
 }
 
 void EndWithDropFileError(const DropFileError& error) { EndStartupWithLines({error.Message}, 12); }
+
+namespace {
+
+// The contents written over the old ones in the file itself: for a drop file
+// the door may write but whose directory it may not (a file of mode 0666 in
+// a directory of root's). Not atomic, but the write-back is not lost.
+bool RewriteInPlace(const std::string& target, const std::string& contents) {
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.Valid()) return false;
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    // Room for longer contents is taken first, so a full disk fails before
+    // a byte of the old file changes.
+    const off_t length = static_cast<off_t>(contents.size());
+    if (length > info.st_size) {
+        if (int error = ::posix_fallocate(fd.Get(), 0, length); error != 0) {
+            errno = error;
+            return false;
+        }
+    }
+    return WriteAll(fd.Get(), contents) && ::ftruncate(fd.Get(), length) == 0 &&
+           ::fsync(fd.Get()) == 0 && fd.Close();
+}
+
+}  // namespace
 
 void ReplaceDropFile(const std::string& path, const std::string& contents) {
     // A drop file reached through a link is replaced where it really lies,
@@ -161,26 +168,27 @@ void ReplaceDropFile(const std::string& path, const std::string& contents) {
     struct stat old {};
     bool haveOld = ::stat(target.c_str(), &old) == 0;
 
-    std::string directory, name;
-    SplitPath(target, directory, name);
-    std::string pattern = directory + "." + name + ".XXXXXX";
-    UniqueFd fd(::mkstemp(pattern.data()));
-    if (fd.Get() < 0) CannotWrite(path, errno);
-    TemporaryFile temporary(pattern);
-
+    TemporaryFile::RemoveStale(target);
+    TemporaryFile temporary(target);
+    if (!temporary.Valid()) {
+        // The directory refuses a new file: the old one is rewritten.
+        const bool refused = errno == EACCES || errno == EPERM;
+        if (!refused || !haveOld) CannotWrite(path, errno);
+        if (!RewriteInPlace(target, contents)) CannotWrite(path, errno);
+        return;
+    }
     if (haveOld) {
-        if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) CannotWrite(path, errno);
+        if (::fchmod(temporary.Fd(), old.st_mode & 07777) != 0) CannotWrite(path, errno);
         // The BBS's owner and group stay when the door may keep them (it may
         // run as another user, which cannot give files away).
-        if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) errno = 0;
+        if (::fchown(temporary.Fd(), old.st_uid, old.st_gid) != 0) errno = 0;
     }
-    if (!WriteAll(fd.Get(), contents)) CannotWrite(path, errno);
-    if (::fsync(fd.Get()) != 0) CannotWrite(path, errno);
-    if (!fd.Close()) CannotWrite(path, errno);
-    if (::rename(pattern.c_str(), target.c_str()) != 0) CannotWrite(path, errno);
-    temporary.Keep();
+    if (!WriteAll(temporary.Fd(), contents)) CannotWrite(path, errno);
+    if (!temporary.ReplaceTarget()) CannotWrite(path, errno);
 
     // The rename itself reaches the disk with the directory.
+    std::string directory, name;
+    SplitPath(target, directory, name);
     UniqueFd dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) ::fsync(dir.Get());
 }

@@ -41,7 +41,7 @@ void FinishDropFileRead();
 bool SessionRunsLocal(bool fileSaysLocal);
 // The speed of a remote session: the file's speed, or 38400 with STDIO or an
 // inherited handle when the file gives none.
-int32_t RemoteSpeed(double fileSpeed);
+int32_t RemoteSpeed(int32_t fileSpeed);
 
 // The error line locally in light red, kept for the sysop after the screen
 // mirror stops and logged (door/failure_report.h): the run's status is 1.
@@ -72,7 +72,10 @@ void WriteDropFileSafely(Writer&& writer) {
 }
 
 // Replaces the file at `path` with `contents` atomically: a temporary file
-// in the same directory, written and flushed to disk, given the old file's
-// mode, then renamed over the old one. The BBS never finds a half-written
-// file; a failure leaves the old file as it was and throws DropFileError.
+// in the same directory (platform/temporary_file.h), written and flushed to
+// disk, given the old file's mode, then renamed over the old one. The BBS
+// never finds a half-written file; a failure leaves the old file as it was
+// and throws DropFileError. Temporary files of killed runs are removed
+// first. When no file can be created in the directory, the old file is
+// rewritten in place instead; only when that fails too is it a failure.
 void ReplaceDropFile(const std::string& path, const std::string& contents);

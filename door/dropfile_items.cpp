@@ -1,8 +1,5 @@
 #include "door/dropfile_items.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -11,21 +8,17 @@
 
 #include "door/number_text.h"
 #include "door/text_helpers.h"
-#include "platform/unique_fd.h"
+#include "door/textfile.h"
 
 namespace {
-
-[[noreturn]] void CannotRead(const std::string& path, int error) {
-    throw DropFileError{"Drop file ( " + path + " ) cannot be read: " + std::strerror(error)};
-}
 
 std::string ItemName(int line, std::string_view item) {
     return "line " + std::to_string(line) + " (" + std::string(item) + ")";
 }
 
-[[noreturn]] void TooLarge(const DropFileLines& file, int line, std::string_view item) {
-    throw DropFileError{"Drop file ( " + file.Path + " ) " + ItemName(line, item) +
-                        " holds a number too large for it: " + TrimRight(file.Lines[line - 1])};
+[[noreturn]] void TooLarge(const std::string& path, const std::string& where, std::string_view text) {
+    throw DropFileError{"Drop file ( " + path + " ) " + where + " holds a number too large for it: " +
+                        TrimRight(text)};
 }
 
 double NumberItem(const DropFileLines& file, int line, std::string_view item) {
@@ -33,10 +26,15 @@ double NumberItem(const DropFileLines& file, int line, std::string_view item) {
 }
 
 // A whole number within [low, high], rounded to the nearest as BASIC's
-// integer fields take a fraction.
+// integer fields take a fraction; NaN when it is not within.
+double WholeNumber(double value, double low, double high) {
+    value = std::nearbyint(value);
+    return value >= low && value <= high ? value : NAN;
+}
+
 double WholeItem(const DropFileLines& file, int line, std::string_view item, double low, double high) {
-    double value = std::nearbyint(NumberItem(file, line, item));
-    if (!(value >= low && value <= high)) TooLarge(file, line, item);
+    double value = WholeNumber(NumberItem(file, line, item), low, high);
+    if (std::isnan(value)) NumberTooLarge(file, line, item);
     return value;
 }
 
@@ -74,18 +72,12 @@ DropFileLines SplitDropFileLines(std::string path, std::string bytes) {
 }
 
 std::string ReadDropFileBytes(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) CannotRead(path, errno);
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            CannotRead(path, errno);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    FileError error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        // Drop files say "cannot be read" whether the open or a read failed.
+        if (error.What == FileError::Kind::CannotOpen) error.What = FileError::Kind::CannotRead;
+        throw DropFileError{"Drop file ( " + path + " ) " + error.Reason()};
     }
     return bytes;
 }
@@ -116,15 +108,32 @@ int32_t Int32Item(const DropFileLines& file, int line, std::string_view item) {
 }
 
 float FloatItem(const DropFileLines& file, int line, std::string_view item) {
-    double value = NumberItem(file, line, item);
-    if (!(std::fabs(value) <= FLT_MAX)) TooLarge(file, line, item);
+    return FloatOfItem(file, line, item, NumberItem(file, line, item));
+}
+
+float FloatOfItem(const DropFileLines& file, int line, std::string_view item, double value) {
+    if (!(std::fabs(value) <= FLT_MAX)) NumberTooLarge(file, line, item);
     return static_cast<float>(value);
 }
 
 double DoubleItem(const DropFileLines& file, int line, std::string_view item) {
     double value = NumberItem(file, line, item);
-    if (!std::isfinite(value)) TooLarge(file, line, item);
+    if (!std::isfinite(value)) NumberTooLarge(file, line, item);
     return value;
+}
+
+void NumberTooLarge(const DropFileLines& file, int line, std::string_view item) {
+    TooLarge(file.Path, ItemName(line, item), file.Lines[line - 1]);
+}
+
+int32_t Int32Field(const std::string& path, const std::string& record, std::size_t offset, std::size_t width,
+                   std::string_view item) {
+    double value = WholeNumber(GetNumberText(record, offset, width), -2147483648.0, 2147483647.0);
+    if (std::isnan(value)) {
+        TooLarge(path, "offset " + std::to_string(offset) + " (" + std::string(item) + ")",
+                 std::string_view(record).substr(offset, width));
+    }
+    return static_cast<int32_t>(value);
 }
 
 double LeadingNumber(std::string_view text) {

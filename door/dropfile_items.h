@@ -54,6 +54,11 @@ int16_t Int16Item(const DropFileLines& file, int line, std::string_view item);
 int32_t Int32Item(const DropFileLines& file, int line, std::string_view item);
 float FloatItem(const DropFileLines& file, int line, std::string_view item);
 double DoubleItem(const DropFileLines& file, int line, std::string_view item);
+// A number taken from line `line` some other way, made single precision by
+// the same rule as FloatItem.
+float FloatOfItem(const DropFileLines& file, int line, std::string_view item, double value);
+// The error of an item whose number is too large for its field.
+[[noreturn]] void NumberTooLarge(const DropFileLines& file, int line, std::string_view item);
 
 // The decimal number at the start of a text, leading blanks skipped: sign,
 // digits, a fraction and an exponent, reading up to the first character
@@ -77,6 +82,11 @@ void PutInt32(std::string& record, std::size_t offset, int32_t value);
 void PutFloat32(std::string& record, std::size_t offset, float value);
 // A number text field of `width` characters read as a decimal number.
 double GetNumberText(const std::string& record, std::size_t offset, std::size_t width);
+// The same as a whole 32-bit number by the rule of Int32Item; throws
+// DropFileError naming the file of `path`, the offset and `item` when the
+// number does not fit.
+int32_t Int32Field(const std::string& path, const std::string& record, std::size_t offset, std::size_t width,
+                   std::string_view item);
 // Bytes at `offset` replaced by `text` (padded with blanks or cut to `width`).
 void PutText(std::string& record, std::size_t offset, std::size_t width, std::string_view text);
 

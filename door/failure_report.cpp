@@ -56,7 +56,7 @@ std::string FailureLogLine(std::string_view text) {
 void LogFailure(const std::vector<std::string>& lines) {
     Failed = true;
     for (const std::string& text : lines) {
-        const std::string line = FailureLogLine(text);
+        const std::string line = PrintableText(FailureLogLine(text));
         if (WriteLogFile(line)) continue;
         ::openlog("lfall", LOG_PID, LOG_USER);
         ::syslog(LOG_ERR, "%s", line.c_str());
@@ -66,7 +66,7 @@ void LogFailure(const std::vector<std::string>& lines) {
 
 void ReportFailure(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
-        LocalPrint(line, 1);
+        LocalPrint(PrintableText(line), 1);
         AddClosingLine(line);
     }
     LogFailure(lines);

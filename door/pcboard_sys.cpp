@@ -74,12 +74,15 @@ void TakeCallerName(const std::string& record, std::size_t offset, std::size_t w
 void ReadPcboardSys(const std::string& irqText, const std::string& addressText) {
     StartDropFileRead();
     std::string record;
-    ReadDropFileItems([&] { record = ReadPcboardFile(DoorSession.DropFilePath); });
-
-    // Speed: the port speed, or the connect speed when the port speed is 0;
-    // a connect speed starting with "L" is a local session.
-    double speed = GetNumberText(record, 13, 5);
-    if (speed == 0) speed = GetNumberText(record, 18, 5);
+    int32_t speed = 0;
+    ReadDropFileItems([&] {
+        const std::string& path = DoorSession.DropFilePath;
+        record = ReadPcboardFile(path);
+        // Speed: the port speed, or the connect speed when the port speed is
+        // 0; a connect speed starting with "L" is a local session.
+        speed = Int32Field(path, record, 13, 5, "port speed");
+        if (speed == 0) speed = Int32Field(path, record, 18, 5, "connect speed");
+    });
     DoorSession.BaudRate = SessionRunsLocal(record[18] == 'L') ? 1 : RemoteSpeed(speed);
 
     DoorSession.Password = std::string_view(record).substr(40, 12);
@@ -115,8 +118,10 @@ void ReadPcboardSys12(const std::string& irqText, const std::string& addressText
     StartDropFileRead();
     std::string record;
     float secondsLeft = 0;
+    int32_t speed = 0;
     ReadDropFileItems([&] {
         record = ReadPcboardFile(DoorSession.DropFilePath);
+        speed = Int32Field(DoorSession.DropFilePath, record, 10, 4, "speed");
         secondsLeft = GetFloat32(record, 76);
         if (!std::isfinite(secondsLeft)) {
             throw DropFileError{"Drop file ( " + DoorSession.DropFilePath +
@@ -124,7 +129,7 @@ void ReadPcboardSys12(const std::string& irqText, const std::string& addressText
         }
     });
 
-    DoorSession.BaudRate = SessionRunsLocal(record[10] == 'L') ? 1 : RemoteSpeed(GetNumberText(record, 10, 4));
+    DoorSession.BaudRate = SessionRunsLocal(record[10] == 'L') ? 1 : RemoteSpeed(speed);
     TakeCallerName(record, 14, 27);
     // Graphics: the two-character field holds "Y" or the number -1 when on.
     DoorSession.Graphics =

@@ -11,6 +11,7 @@
 #include "door/failure_report.h"
 #include "door/text_helpers.h"
 #include "door/textfile.h"
+#include "platform/closing_lines.h"
 #include "platform/lifecycle.h"
 #include "term/output.h"
 
@@ -50,7 +51,7 @@ std::vector<StartupLine> ConfigNameProblem(const std::string& name) {
 void EndStartupPlainly(const std::vector<StartupLine>& lines) {
     std::vector<std::string> logged;
     for (const StartupLine& line : lines) {
-        PlainPrintLine(line.Text, line.Colour);
+        PlainPrintLine(PrintableText(line.Text), line.Colour);
         if (!line.Text.empty()) logged.push_back(line.Text);
     }
     LogFailure(logged);

@@ -20,6 +20,8 @@ std::vector<StartupLine> ConfigNameProblem(const std::string& name);
 //
 // Before the door's windows show anything (the configuration, local mode
 // without an answer): the lines printed plainly.
+// Lines of either kind are shown as PrintableText: they may quote a path or
+// a file's text.
 [[noreturn]] void EndStartupPlainly(const std::vector<StartupLine>& lines);
 
 // Once the windows are up (the drop file, the line): the lines in the main

@@ -6,11 +6,13 @@
 #include "door/doorclose.h"
 #include "door/number_text.h"
 #include "door/status.h"
+#include "door/textfile.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
 #include "game/main_menu.h"
 #include "term/display.h"
 #include "term/output.h"
+#include "platform/closing_lines.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ constexpr ErrnoCode CodeTable[] = {
     {ENAMETOOLONG, 75},
     {ELOOP, 75},
     {EROFS, 75},
-    {EBADF, 52},         // bad file name or number
+    {EBADF, CodeBadFileName},  // bad file name or number
     {EEXIST, 58},        // file already exists
     {EIO, 57},           // device I/O error
     {ENOSPC, 61},        // disk full
@@ -77,6 +79,13 @@ int FailureCodeOf(int error) {
 void FailWithErrno(int error) { throw GameFailure{FailureCodeOf(error), false}; }
 
 void FailWithCode(int code) { throw GameFailure{code, false}; }
+
+void FailWithFileError(const std::string& what, const std::string& path, const FileError& error) {
+    using Kind = FileError::Kind;
+    if (error.What == Kind::CannotOpen || error.What == Kind::CannotRead) FailWithErrno(error.Errno);
+    AddClosingLine(what + " ( " + path + " ) " + error.Reason());
+    FailWithCode(error.What == Kind::NulInName ? CodeBadFileName : CodePathAccess);
+}
 
 void HandleGameFailure(GameFailure failure) {
     for (;;) {

@@ -12,6 +12,11 @@
 // usual.
 #pragma once
 
+#include <string>
+
+struct FileError;
+
+constexpr int CodeBadFileName = 52;
 constexpr int CodeFileNotFound = 53;
 constexpr int CodeReadPastEnd = 62;
 constexpr int CodePermissionDenied = 70;
@@ -33,6 +38,11 @@ inline bool IsAccessFailure(int code) {
 // Raise the failure for an errno value, or for a code directly.
 [[noreturn]] void FailWithErrno(int error);
 [[noreturn]] void FailWithCode(int code);
+// Raise the failure for a file that could not be opened or read: the
+// errno's code, or 75 for a file that is not a regular one or is too
+// large, and 52 for a name holding a NUL byte. Those last three are also
+// kept as a line for the sysop naming the file (`what` "Puzzle file").
+[[noreturn]] void FailWithFileError(const std::string& what, const std::string& path, const FileError& error);
 
 // The report of a failure, then DoorClose.
 [[noreturn]] void HandleGameFailure(GameFailure failure);

@@ -5,6 +5,7 @@
 #include "door/dooropen.h"
 #include "door/text_helpers.h"
 #include "game/game_failure.h"
+#include "platform/closing_lines.h"
 #include "game/score_record.h"
 #include "term/codes.h"
 #include "term/output.h"
@@ -34,14 +35,19 @@ void ReadGameLines() {
     for (std::string& value : lines) {
         std::string line;
         if (!DoorStart.ConfigFile.ReadLine(line)) {
-            int error = DoorStart.ConfigFile.Error();
             DoorStart.ConfigFile.Close();
-            if (error != 0) FailWithErrno(error);
             FailWithCode(CodeReadPastEnd);
         }
         value = TrimRight(line);
     }
     DoorStart.ConfigFile.Close();
+    // A NUL byte would cut a path short where it is opened.
+    for (int index : {0, 3, 5, 7, 9, 11}) {
+        if (lines[index].find('\0') == std::string::npos) continue;
+        AddClosingLine("Configuration file ( " + DoorStart.ConfigFile.Path() + " ) line " +
+                       std::to_string(index + 5) + " has a NUL byte in the path");
+        FailWithCode(CodeBadFileName);
+    }
     // Game line 1 is a directory prefix ending in a separator (or empty).
     GameSession.ScoreFilePath = lines[0] + ScoreFileName;
     // Lines 2 and 3 are reserved.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +11,12 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/closing_lines.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "door/text_helpers.h"
+#include "door/textfile.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
 #include "term/codes.h"
@@ -24,12 +27,29 @@ namespace {
 
 constexpr int TableBytes = ScoreTableRecords * ScoreRecordSize;
 
+// The score file follows a symbolic link only when the link belongs to the
+// door's user or to root, as the kernel's protected-symlink rule has it: a
+// link someone else planted beside the file would have the door write
+// wherever it points. Code 70 otherwise. The flag for the open: a name that
+// was no link is opened without following one, so a link put there
+// meanwhile is not followed either.
+int LinkRuleFlag(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return O_NOFOLLOW;
+    if (link.st_uid == ::geteuid() || link.st_uid == 0) return 0;
+    AddClosingLine("High-score file ( " + path + " ) is a symbolic link of user " +
+                   std::to_string(link.st_uid) + "; not followed");
+    FailWithCode(CodePermissionDenied);
+}
+
 // The score file, open and locked for the length of one operation.
 class LockedScoreFile {
 public:
     LockedScoreFile(const std::string& path, int lockKind) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) FailWithErrno(errno);
+        const int linkRule = LinkRuleFlag(path);
+        FileError error;
+        fd_ = OpenRegularFile(path, O_RDWR | O_CREAT | linkRule, error, 0666).Release();
+        if (fd_ < 0) FailWithFileError("High-score file", path, error);
         // A lock held by another node is usually let go within milliseconds;
         // wait for it a bounded time on the door's clock, sleeping in the
         // door's wait between tries so the caller's line is served meanwhile.

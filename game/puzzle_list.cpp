@@ -1,7 +1,5 @@
 #include "game/puzzle_list.h"
 
-#include <cerrno>
-
 #include "door/text_helpers.h"
 #include "door/textfile.h"
 #include "game/game_failure.h"
@@ -21,14 +19,13 @@ void LoadPuzzleFile(const std::string& path, bool upperCase) {
 
     // Opened for reading only; other nodes may read it at the same time.
     TextFile file;
-    if (!file.Open(path)) FailWithErrno(file.Error());
+    if (!file.Open(path)) FailWithFileError("Puzzle file", path, file.Problem());
 
     int count = 0;
     std::string line;
     for (;;) {
         if (!file.ReadLine(line)) {
             // The end line is the only end of the list.
-            if (file.Error() != 0) FailWithErrno(file.Error());
             FailWithCode(CodeReadPastEnd);
         }
         std::string phrase = TrimRight(std::string_view(line).substr(0, PhraseWidth));

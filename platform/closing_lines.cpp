@@ -18,9 +18,18 @@ void WriteToStandardError() { WriteClosingLines(STDERR_FILENO, "\n"); }
 
 }  // namespace
 
+std::string PrintableText(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) c = '?';
+    }
+    return shown;
+}
+
 void AddClosingLine(std::string_view text) {
     RegisterCleanup(WriteToStandardError);
-    state.Lines.emplace_back(text);
+    state.Lines.push_back(PrintableText(text));
 }
 
 void WriteClosingLines(int fd, const char* lineEnd) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <initializer_list>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/closing_lines.h"
@@ -32,6 +33,11 @@ struct FlagsEntry {
     int Flags;
 };
 
+struct RemovalEntry {
+    volatile sig_atomic_t Used;
+    char Path[4096];
+};
+
 struct ProgramEndState {
     void (*Cleanups[MaxCleanups])() = {};
     int CleanupCount = 0;
@@ -39,6 +45,7 @@ struct ProgramEndState {
     pid_t InstalledPid = 0;  // 0: InstallProgramEnd not called (unit tests)
     TerminalEntry Terminals[MaxEntries] = {};
     FlagsEntry FileFlags[MaxEntries] = {};
+    RemovalEntry Removals[MaxEntries] = {};
     int WakePipe[2] = {-1, -1};
     volatile sig_atomic_t HangupNoted = 0;
     volatile sig_atomic_t TerminateNoted = 0;
@@ -71,6 +78,9 @@ void FatalSignal(int signalNumber) {
     }
     for (FlagsEntry& entry : state.FileFlags) {
         if (entry.Used) fcntl(entry.Fd, F_SETFL, entry.Flags);
+    }
+    for (RemovalEntry& entry : state.Removals) {
+        if (entry.Used) unlink(entry.Path);
     }
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
@@ -162,6 +172,22 @@ void RegisterFlagsRestore(int fd, int flags) {
 }
 
 void ForgetFlagsRestore(int fd) { Forget(state.FileFlags, fd); }
+
+void RegisterRemovalAtFatalSignal(const char* path) {
+    const std::size_t length = std::strlen(path);
+    for (RemovalEntry& entry : state.Removals) {
+        if (entry.Used || length >= sizeof entry.Path) continue;
+        std::memcpy(entry.Path, path, length + 1);
+        entry.Used = 1;
+        return;
+    }
+}
+
+void ForgetRemovalAtFatalSignal(const char* path) {
+    for (RemovalEntry& entry : state.Removals) {
+        if (entry.Used && std::strcmp(entry.Path, path) == 0) entry.Used = 0;
+    }
+}
 
 int SignalWakeFd() { return state.WakePipe[0]; }
 

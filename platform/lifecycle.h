@@ -7,9 +7,11 @@
 // fatal signal, SIGHUP, SIGTERM. A child program ending (the sysop's shell)
 // never triggers it.
 //
-// SIGHUP is a carrier loss and SIGTERM a forced exit: the handlers only note
-// the signal and wake the wait (self-pipe); the door acts on it from the
-// wait, never inside a signal handler. SIGPIPE is ignored.
+// SIGTERM and SIGHUP (the sysop's terminal or the BBS hanging up) ask the
+// door to close in order: the handlers only note the signal and wake the
+// wait (self-pipe); the wait runs the terminate handler, never inside a
+// signal handler. A lost carrier is the line's own report. SIGPIPE is
+// ignored.
 #pragma once
 
 #include <termios.h>
@@ -39,14 +41,20 @@ void ForgetTerminalRestore(int fd);
 void RegisterFlagsRestore(int fd, int flags);
 void ForgetFlagsRestore(int fd);
 
+// A file the fatal-signal handler removes (a temporary file not yet renamed
+// into place); at most a few at once, each path shorter than 4096 bytes.
+// Forget it once it is renamed or removed.
+void RegisterRemovalAtFatalSignal(const char* path);
+void ForgetRemovalAtFatalSignal(const char* path);
+
 // The self-pipe that signal handlers write to; the wait polls it.
 int SignalWakeFd();
 // Reads and clears what the handlers noted. Called by the wait.
 void CollectSignals();
-bool HangupReceived();     // SIGHUP seen: the carrier is lost
+bool HangupReceived();     // SIGHUP seen
 bool TerminateRequested(); // SIGTERM seen
 
-// What the door does on SIGTERM, run from the wait once. Without one the
+// What the door does on SIGTERM or SIGHUP, run from the wait once. Without one the
 // program ends with status 0.
 void SetTerminateHandler(void (*handler)());
 // Forgets the signals noted and the terminate handler (for tests).
@@ -59,5 +67,6 @@ void ResetSignalsNoted();
 void ResetPlatformState();
 
 // Runs that handler; ends the program with status 0 when there is none (or
-// it returns). The wait calls it once, on the first SIGTERM it sees.
+// it returns). The wait calls it once, on the first SIGTERM or SIGHUP it
+// sees.
 [[noreturn]] void RunTerminateHandler();

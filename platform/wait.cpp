@@ -31,7 +31,11 @@ void SysopTerminalGone() {
     RunTerminateHandler();
 }
 
-// Reports a SIGHUP once and runs the SIGTERM handler once.
+// Runs the terminate handler once, on the first SIGTERM or SIGHUP. A SIGHUP
+// comes from the sysop's terminal hanging up (the door leads its session)
+// or from the BBS; either way the door closes in order: the goodbye while
+// the caller's line is up, the write-back in any case. A line that is down
+// says so itself (the driver's carrier), whatever signal came with it.
 unsigned TakeSignals() {
     CollectSignals();
     if (state.EndingsHeld > 0) {
@@ -39,16 +43,13 @@ unsigned TakeSignals() {
                                (HangupReceived() && !state.HangupReported);
         return unhandled ? unsigned{WaitSignal} : 0u;
     }
-    if (TerminateRequested() && !state.TerminateHandled) {
+    const bool hangup = HangupReceived() && !state.HangupReported;
+    if (hangup) state.HangupReported = true;
+    if ((TerminateRequested() || hangup) && !state.TerminateHandled) {
         state.TerminateHandled = true;
         RunTerminateHandler();
     }
-    if (HangupReceived() && !state.HangupReported) {
-        state.HangupReported = true;
-        SysopTerminalGone();
-        return WaitSignal | WaitCallerInput;
-    }
-    return 0;
+    return hangup ? static_cast<unsigned>(WaitSignal) : 0u;
 }
 
 // Local keys wake a wait once. A waiter that leaves them queued (a pause,

@@ -18,7 +18,7 @@ enum WaitResult : unsigned {
                            // previous wait (or the line hung up)
     WaitLocalKey = 2,      // local keys came into the keyboard's queue
                            // since the previous wait
-    WaitSignal = 4,        // SIGHUP or SIGTERM arrived
+    WaitSignal = 4,        // SIGHUP arrived (and was handled)
 };
 
 // `deadlineMs` is in NowMs() terms (platform/clock.h); -1 waits without
@@ -41,9 +41,9 @@ void SetLocalKeyboard(int fd, bool (*pending)());
 void SetBeforeSleepHook(void (*hook)());
 
 // Whether the person at the sysop's terminal is the caller (a local
-// session). Then that terminal going away (SIGHUP, or the keyboard's
-// descriptor gone) ends the session through the terminate handler, as a
-// lost carrier ends a remote one. Without a routine it never is.
+// session). Then that terminal going away (the keyboard's descriptor gone)
+// ends the session through the terminate handler, as SIGHUP ends every
+// session. Without a routine it never is.
 void SetSysopIsCaller(bool (*isCaller)());
 
 // One descriptor for the coming sleep: what to ask poll() for and what to

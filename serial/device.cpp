@@ -313,7 +313,6 @@ unsigned char DeviceModemStatus(LineDevice& device, unsigned char previous) {
     } else if (!device.HungUp) {
         status = 0x80 | 0x20 | 0x10;
     }
-    if (HangupReceived()) status &= ~0x80;
     unsigned char changed = status ^ (previous & 0xF0);
     if (changed & 0x80) status |= 0x08;
     if ((previous & 0x40) && !(status & 0x40)) status |= 0x04;

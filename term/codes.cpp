@@ -212,15 +212,6 @@ void ShowTyped(std::string_view text, int colour) {
     for (std::size_t i = 0; i < text.size(); ++i) WriteAsIs(text.substr(i, 1));
 }
 
-std::string PrintableText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127) c = '?';
-    }
-    return out;
-}
-
 void ShowLiteral(std::string_view text, int lineFeeds, int colour) {
     ColourAndTimeCheck(colour);
     DrawStatusLine();

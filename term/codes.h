@@ -3,6 +3,8 @@
 // sides through the output sink.
 #pragma once
 
+#include "platform/closing_lines.h"
+
 #include <string>
 #include <string_view>
 
@@ -28,10 +30,7 @@ void ShowTyped(std::string_view text, int colour);
 // Showing a text exactly as it is: no "@" colour codes or macros are taken
 // from it, and control bytes are shown as "?", so text that came from a
 // caller (a name in the high-score list) can neither recolour nor drive
-// another caller's terminal.
-//
-// The text with every control byte (0-31 and 127) made "?".
-std::string PrintableText(std::string_view text);
+// another caller's terminal (PrintableText, platform/closing_lines.h).
 
 // Like ShowColor (colour, time check, status line, line ends) but writes
 // PrintableText(text) without interpreting it.

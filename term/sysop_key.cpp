@@ -2,10 +2,12 @@
 // the local keyboard (LocalKey); nothing the caller sends reaches here.
 #include "term/sysop_key.h"
 
+#include <cstring>
 #include <system_error>
 
 #include "console/sysop.h"
 #include "console/screen_save.h"
+#include "console/sysop_shell.h"
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/doorclose.h"
@@ -41,25 +43,30 @@ void Toggle(float& flag) { flag = flag == 0 ? -1 : 0; }
 void ShellForSysop(int64_t& deadline) {
     NewLines(2);
     ShowColor("Sysop has exited to DOS, please wait...", 0, 1, 11);
-    // The saved copy only guards the screen; the shell draws on the real
-    // terminal and the text screen in memory stays as it was, so a copy that
-    // cannot be written (a read-only directory) must not keep the sysop out.
-    bool saved = true;
+    // The saved file only shows the screen; the shell draws on the real
+    // terminal and the screen comes back from the door's own copy, so a file
+    // that cannot be written (a read-only directory) must not keep the sysop
+    // out.
     try {
         SaveScreen();
     } catch (const std::system_error&) {
-        saved = false;
     }
     bool remote = DoorSession.BaudRate != 1;
     int16_t status = 0;
     if (remote) ComHold(SessionPort(), status);
-    RunSysopShell();
+    int startError = 0;
+    RunSysopShell(&startError);
     if (remote) ComRelease(SessionPort(), status);
-    if (saved) {
-        try {
-            RestoreScreen();
-        } catch (const std::system_error&) {
-        }
+    try {
+        RestoreScreen();
+    } catch (const std::system_error&) {
+    }
+    if (startError != 0) {
+        // Only on the sysop's screen: the caller was told to wait.
+        LocalColour(12, 0);
+        LocalPrint(PrintableText(std::string("The shell ( ") + SysopShellPath() +
+                                 " ) could not be started: " + std::strerror(startError)),
+                   1);
     }
     NewLines(2);
     ShowColor("Thank you for waiting!", 0, 1, 11);

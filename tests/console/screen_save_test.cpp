@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,7 @@ protected:
         std::filesystem::current_path(dir_);
         ResetDoorSession();
         ResetWindows();
+        ResetScreenSave();
     }
     void TearDown() override {
         std::filesystem::current_path(previous_);
@@ -67,18 +70,42 @@ TEST_F(ScreenSaveTest, RestoreGivesTheScreenBackAndDeletesTheFile) {
     EXPECT_FALSE(std::filesystem::exists("GW40.BSV"));
 }
 
-TEST_F(ScreenSaveTest, RestoreLoadsTheImageWhateverSegmentItNames) {
+// Two nodes in one directory: node B saves over node A's file while A's
+// shell runs. A gets its own screen back and leaves B's file for B.
+TEST_F(ScreenSaveTest, NodesSharingADirectoryKeepTheirOwnScreens) {
     FillPattern();
     const std::string saved = ScreenImage();
-    WriteFile("GW40.BSV", std::string("\xFD\x00\xB0\x00\x00\xA0\x0F", 7) + saved);
+    SaveScreen();
+    const std::string other = std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7) + std::string(4000, 'B');
+    WriteFile("GW40.BSV.new", other);
+    ASSERT_EQ(std::rename("GW40.BSV.new", "GW40.BSV"), 0);
     ClearTextScreen();
     RestoreScreen();
     EXPECT_EQ(ScreenImage(), saved);
+    EXPECT_EQ(ReadFile("GW40.BSV"), other) << "the other node's file stays";
+}
+
+// A link in the file's place is replaced; what it names is left alone.
+TEST_F(ScreenSaveTest, SaveReplacesALinkAndLeavesItsTarget) {
+    WriteFile("precious", "keep me");
+    ASSERT_EQ(symlink("precious", "GW40.BSV"), 0);
+    FillPattern();
+    SaveScreen();
+    EXPECT_EQ(ReadFile("precious"), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink("GW40.BSV"));
+    EXPECT_EQ(ReadFile("GW40.BSV").size(), 4007u);
+    RestoreScreen();
+    EXPECT_EQ(ReadFile("precious"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists("GW40.BSV"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"precious"}) << "no temporary file left";
 }
 
 TEST_F(ScreenSaveTest, RestoreFailuresThrowAndLeaveTheScreenAlone) {
     ClearTextScreen();
     const std::string blank = ScreenImage();
+    // Nothing saved: nothing to give back, whatever file lies there.
     EXPECT_THROW(RestoreScreen(), std::system_error);
 
     const std::string header("\xFD\x00\xB8\x00\x00\xA0\x0F", 7);

@@ -48,6 +48,11 @@ TEST(ConfigFile, ProblemsNameTheFileAndWhatIsWrong) {
     WriteFile(dir + "/short.cfg", "DOOR.SYS\r\nBoard\r\nAda\r\n");
     WriteFile(dir + "/empty.cfg", "");
     mkdir((dir + "/folder.cfg").c_str(), 0755);
+    // A FIFO would block an open that waits; a device would be read for ever.
+    mkfifo((dir + "/fifo.cfg").c_str(), 0644);
+    symlink("/dev/zero", (dir + "/zero.cfg").c_str());
+    WriteFile(dir + "/huge.cfg", "DOOR.SYS\r\nBoard\r\nAda\r\nByron\r\n" + std::string(1 << 20, 'x'));
+    WriteFile(dir + "/nul.cfg", std::string("/bbs/DOOR.SYS\0.bak\r\nBoard\r\nAda\r\nByron\r\n", 37));
     struct Case {
         std::string path;
         std::string problem;
@@ -55,10 +60,16 @@ TEST(ConfigFile, ProblemsNameTheFileAndWhatIsWrong) {
     const Case cases[] = {
         {dir + "/short.cfg", "Configuration file ( " + dir + "/short.cfg ) has 3 lines; lines 1 to 4 are needed"},
         {dir + "/empty.cfg", "Configuration file ( " + dir + "/empty.cfg ) has 0 lines; lines 1 to 4 are needed"},
-        {dir + "/folder.cfg", "Configuration file ( " + dir + "/folder.cfg ) cannot be read: Is a directory"},
+        {dir + "/folder.cfg", "Configuration file ( " + dir + "/folder.cfg ) is not a regular file"},
+        {dir + "/fifo.cfg", "Configuration file ( " + dir + "/fifo.cfg ) is not a regular file"},
+        {dir + "/zero.cfg", "Configuration file ( " + dir + "/zero.cfg ) is not a regular file"},
+        {dir + "/huge.cfg",
+         "Configuration file ( " + dir + "/huge.cfg ) is larger than 1 MiB, more than any real one holds"},
+        {dir + "/nul.cfg", "Configuration file ( " + dir + "/nul.cfg ) line 1 (drop file) has a NUL byte in the path"},
         {dir + "/gone.cfg", "Configuration file ( " + dir + "/gone.cfg ) cannot be opened: No such file or directory"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         TextFile file;
         ConfigStart start;
         std::string problem;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "door/door_sys.h"
+#include "door/dropfile_items.h"
 #include "door/dropfiles.h"
+#include "door/status.h"
+#include "harness/door_state.h"
 #include "door/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
@@ -170,6 +176,62 @@ TEST_F(DoorSys, LogoffMinuteStartedAt2300) {
     Read(BaseLines());
     EXPECT_EQ(DoorSession.LogoffMinute, 1425);
     EXPECT_EQ(DoorSession.DoorStartTime, "23:00");
+}
+
+// The zone of the whole process for one test.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (old_)
+            setenv("TZ", old_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+// The days daylight saving time begins and ends: 45 minutes allowed are 45
+// real minutes, however far the wall clock jumps between midnight and the
+// start, or during the session.
+TEST_F(DoorSys, DaylightSavingDaysGiveTheMinutesAllowed) {
+    TimeZone newYork("America/New_York");
+    struct Case {
+        int month, day, hour, minute;
+    };
+    const Case cases[] = {
+        {11, 3, 10, 0},   // an hour longer since midnight
+        {3, 10, 10, 0},   // an hour shorter since midnight
+        {11, 3, 0, 50},   // the clock goes back during the session
+        {3, 10, 1, 50},   // the clock jumps forward during the session
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.day) + " " + std::to_string(c.hour) + ":" +
+                     std::to_string(c.minute));
+        ResetDoorLibrary();
+        StartDoorLibrary();
+        SetFakeClock(EpochMsOf(2024, c.month, c.day, c.hour, c.minute, 0));
+        MarkSessionStart();
+        Read(BaseLines());
+        EXPECT_EQ(DoorSession.MinutesLeft, 45);
+        EXPECT_EQ(MinutesLeftNow(), 45);
+        AdvanceFakeClock(10 * 60 * 1000);
+        WriteDoorSys();
+        std::vector<std::string> lines = SplitDropFileLines("", ReadFile(DoorSession.DropFilePath)).Lines;
+        EXPECT_EQ(lines[17], " 2100 ");
+        EXPECT_EQ(lines[18], " 35 ");
+        AdvanceFakeClock(34 * 60 * 1000);
+        EXPECT_EQ(MinutesLeftNow(), 1);
+        AdvanceFakeClock(60 * 1000);
+        EXPECT_EQ(MinutesLeftNow(), 0);
+    }
 }
 
 TEST_F(DoorSys, WriteBackKeepsTheExtraLines) {

@@ -3,6 +3,7 @@
 // drop file on the way out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"
+#include "platform/lifecycle.h"
+#include "platform/temporary_file.h"
 
 namespace {
 
@@ -100,11 +104,31 @@ TEST_F(DropFileCommon, MissingDropFileIsReportedInLightRed) {
     EXPECT_TRUE(Entries().empty()) << "nothing is created";
 }
 
+// Something other than a regular file in the drop file's place ends the
+// start-up at once with its reason: a FIFO must not block the open, a
+// device or a huge file must not be read into memory without end.
 TEST_F(DropFileCommon, UnreadableDropFileEndsTheProgram) {
-    std::filesystem::create_directory(dir_ + "/DOOR.SYS");
-    DoorSession.DropFilePath = dir_ + "/DOOR.SYS";
-    EXPECT_EQ(EndStatusOf([] { ReadDoorSys("", ""); }), 1);
-    EXPECT_TRUE(LocalScreenShows("Drop file ( " + dir_ + "/DOOR.SYS ) cannot be read: Is a directory"));
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "is not a regular file"},
+        {"fifo", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "is not a regular file"},
+        {"device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); }, "is not a regular file"},
+        {"huge", [](const std::string& p) { WriteFile(p, LocalDoorSys + std::string(1 << 20, ' ')); },
+         "is larger than 1 MiB, more than any real one holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_ + "/" + c.name + "/DOOR.SYS";
+        std::filesystem::create_directory(dir_ + "/" + c.name);
+        c.make(path);
+        DoorSession.DropFilePath = path;
+        EXPECT_EQ(EndStatusOf([] { ReadDoorSys("", ""); }), 1);
+        EXPECT_TRUE(LocalScreenShows("Drop file ( " + path + " ) " + c.reason)) << ScreenRowText(1);
+    }
 }
 
 TEST_F(DropFileCommon, ReplacementKeepsModeAndLink) {
@@ -124,6 +148,76 @@ TEST_F(DropFileCommon, ReplacementKeepsModeAndLink) {
     std::vector<std::string> inBbs;
     for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/bbs")) inBbs.push_back(entry.path().filename());
     EXPECT_EQ(inBbs, std::vector<std::string>{"DOOR.SYS"}) << "no temporary file left";
+}
+
+// A run killed between creating its temporary file and the rename left it
+// behind; the next write-back removes such files of its own user, and only
+// those of its own pattern.
+TEST_F(DropFileCommon, StaleTemporaryFilesOfKilledRunsAreRemoved) {
+    const std::string path = PutDropFile("DOOR.SYS", LocalDoorSys);
+    for (const char* name : {".DOOR.SYS.a1B2c3", ".DOOR.SYS.zzzzzz", ".DOOR.SYS.notours", ".DORINFO1.DEF.a1B2c3",
+                             "DOOR.SYS.a1B2c3"})
+        WriteFile(dir_ + "/" + name, "left");
+    const bool root = geteuid() == 0;
+    if (root) {
+        WriteFile(dir_ + "/.DOOR.SYS.Strngr", "another user's");
+        ASSERT_EQ(chown((dir_ + "/.DOOR.SYS.Strngr").c_str(), 65534, 65534), 0);
+    }
+    ReplaceDropFile(path, "new\r\n");
+    std::vector<std::string> expected = {".DOOR.SYS.notours", ".DORINFO1.DEF.a1B2c3", "DOOR.SYS", "DOOR.SYS.a1B2c3"};
+    if (root) expected.insert(expected.begin(), ".DOOR.SYS.Strngr");
+    EXPECT_EQ(Entries(), expected);
+}
+
+// Killed by a fatal signal while its temporary file exists, the program
+// removes that file on its way out.
+TEST_F(DropFileCommon, AFatalSignalRemovesTheTemporaryFile) {
+    for (int fatal : {SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(fatal);
+        const std::string path = PutDropFile("DOOR.SYS", LocalDoorSys);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InstallProgramEnd();
+            TemporaryFile temporary(path);
+            if (!temporary.Valid() || access(temporary.Path().c_str(), F_OK) != 0) _exit(3);
+            raise(fatal);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), fatal);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"DOOR.SYS"});
+    }
+}
+
+// Neither a new file in the directory nor the old file itself may be
+// written: the write-back fails with the reason and the file stays. Run as
+// another user when root, whom no permission stops.
+TEST_F(DropFileCommon, AWriteBackWithNoWayToWriteFails) {
+    const std::string path = PutDropFile("DOOR.SYS", LocalDoorSys);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(45);
+        int probe = open((dir_ + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (probe >= 0) _exit(46);  // the directory must refuse
+        try {
+            ReplaceDropFile(path, "new\r\n");
+        } catch (const DropFileError& error) {
+            _exit(error.Message == "Drop file ( " + path + " ) could not be written back: Permission denied" ? 42 : 43);
+        }
+        _exit(44);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(dir_.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+    EXPECT_EQ(ReadFile(path), LocalDoorSys);
 }
 
 // The disk fills during the write: a file size limit in a child process

@@ -104,3 +104,29 @@ int ReplacementCounter::Count() {
     }
     return count_;
 }
+
+SessionDir MakeSessionDir(const std::string& dropName, const std::string& dropBytes) {
+    SessionDir dir{MakeTempDir(), ""};
+    dir.DropFile = dir.Path + "/" + dropName;
+    WriteFile(dir.DropFile, dropBytes);
+    std::string config = dir.DropFile + "\r\nThe Lantern Room\r\nMorgan\r\nVale\r\n\r\nreserved\r\nreserved\r\n";
+    const char* phrases[] = {"LIGHTHOUSE KEEPER", "RIVER DELTA", "PLUM JAM", "SLOW AND STEADY", "TEAPOT"};
+    for (int k = 1; k <= 5; ++k) {
+        std::string file = dir.Path + "/topic" + std::to_string(k) + ".txt";
+        std::string phrase = phrases[k - 1];
+        phrase.resize(50, ' ');
+        WriteFile(file, "* puzzles for the drop-file sessions\r\n" + phrase + "A fresh hint\r\nEND\r\n");
+        config += file + "\r\nTopic " + std::to_string(k) + "\r\n";
+    }
+    WriteFile(dir.Config(), config);
+    return dir;
+}
+
+DoorProcessOptions SessionOptions(const SessionDir& dir, std::vector<std::string> extra) {
+    DoorProcessOptions options;
+    options.Args = {dir.Config()};
+    options.Args.insert(options.Args.end(), extra.begin(), extra.end());
+    options.WorkDir = dir.Path;
+    options.Faketime = "@2026-03-10 12:00:00";
+    return options;
+}

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "harness/door_process.h"
 #include "harness/pseudo_terminal.h"
 
 class DropFileTest : public ::testing::Test {
@@ -36,6 +38,20 @@ protected:
     std::string dir_;
     std::optional<PseudoTerminal> caller_;
 };
+
+// A session directory for whole runs of lfall: the drop file, lfall.cfg
+// pointing at it (high scores in the directory itself), five small puzzle
+// files.
+struct SessionDir {
+    std::string Path;
+    std::string DropFile;
+    std::string Config() const { return Path + "/lfall.cfg"; }
+};
+SessionDir MakeSessionDir(const std::string& dropName, const std::string& dropBytes);
+
+// lfall on the session directory's configuration, run in that directory at
+// noon on 10 March 2026 (faketime), with `extra` arguments.
+DoorProcessOptions SessionOptions(const SessionDir& dir, std::vector<std::string> extra = {});
 
 // Runs `action`, which must end the program; its exit status, or -1 when
 // it returned.

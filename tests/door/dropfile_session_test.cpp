@@ -21,40 +21,6 @@ std::string Lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// A session directory: the drop file, lfall.cfg pointing at it, five small
-// puzzle files.
-struct SessionDir {
-    std::string Path;
-    std::string DropFile;
-    std::string Config() const { return Path + "/lfall.cfg"; }
-};
-
-SessionDir MakeSessionDir(const std::string& dropName, const std::string& dropBytes) {
-    SessionDir dir{MakeTempDir(), ""};
-    dir.DropFile = dir.Path + "/" + dropName;
-    WriteFile(dir.DropFile, dropBytes);
-    std::string config = dir.DropFile + "\r\nThe Lantern Room\r\nMorgan\r\nVale\r\n\r\nreserved\r\nreserved\r\n";
-    const char* phrases[] = {"LIGHTHOUSE KEEPER", "RIVER DELTA", "PLUM JAM", "SLOW AND STEADY", "TEAPOT"};
-    for (int k = 1; k <= 5; ++k) {
-        std::string file = dir.Path + "/topic" + std::to_string(k) + ".txt";
-        std::string phrase = phrases[k - 1];
-        phrase.resize(50, ' ');
-        WriteFile(file, "* puzzles for the drop-file sessions\r\n" + phrase + "A fresh hint\r\nEND\r\n");
-        config += file + "\r\nTopic " + std::to_string(k) + "\r\n";
-    }
-    WriteFile(dir.Config(), config);
-    return dir;
-}
-
-DoorProcessOptions Options(const SessionDir& dir, std::vector<std::string> extra = {}) {
-    DoorProcessOptions options;
-    options.Args = {dir.Config()};
-    options.Args.insert(options.Args.end(), extra.begin(), extra.end());
-    options.WorkDir = dir.Path;
-    options.Faketime = "@2026-03-10 12:00:00";
-    return options;
-}
-
 // Title, menu, Q, the high-score list, and the goodbye to the end.
 void LeaveWithQ(DoorProcess& door) {
     ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait)) << door.CallerScreen().Text();
@@ -92,7 +58,7 @@ std::string DoorSysBack(const std::string& port, const std::string& speed) {
 TEST(DropFileSession, DoorSys) {
     SessionDir dir = MakeSessionDir("DOOR.SYS", Lines(DoorSysLines));
     ReplacementCounter writes(dir.Path, "DOOR.SYS");
-    DoorProcess door(Options(dir));
+    DoorProcess door(SessionOptions(dir));
     LeaveWithQ(door);
     EXPECT_EQ(writes.Count(), 1);
     EXPECT_EQ(ReadFile(dir.DropFile), DoorSysBack("COM1:", " 38400 "));
@@ -101,7 +67,7 @@ TEST(DropFileSession, DoorSys) {
 TEST(DropFileSession, CarrierLostDuringTheGoodbyeStillWritesOnce) {
     SessionDir dir = MakeSessionDir("door.sys", Lines(DoorSysLines));
     ReplacementCounter writes(dir.Path, "door.sys");
-    DoorProcess door(Options(dir));
+    DoorProcess door(SessionOptions(dir));
     ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait)) << door.CallerScreen().Text();
     door.SendCaller("\r");
     ASSERT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
@@ -123,7 +89,7 @@ TEST(DropFileSession, DoorSysForACallerOnStandardInputAndOutput) {
     lines[0] = "COM0:";
     lines[1] = "0";
     SessionDir dir = MakeSessionDir("DOOR.SYS", Lines(lines));
-    DoorProcessOptions options = Options(dir);
+    DoorProcessOptions options = SessionOptions(dir);
     options.CallerOnPort = false;
     options.StdioCaller = true;
     DoorProcess door(options);
@@ -137,7 +103,7 @@ TEST(DropFileSession, CallInfo) {
         "1,5,9", "0", "0", "1024", "300", "520-555-0187", "03/08/26", "EXPERT", "Z", "03/31/26", "42", "23",
         "0", "6", "11", "8", "REMOTE", "COM2", "03/10/26", "0", "0", "Y", "N", "ANSI", "Node 2"};
     SessionDir dir = MakeSessionDir("CALLINFO.BBS", Lines(lines));
-    DoorProcess door(Options(dir));
+    DoorProcess door(SessionOptions(dir));
     LeaveWithQ(door);
     std::vector<std::string> back = {
         "ROSA DELGADO", " 3 ", "Tucson, AZ              ", " 50 ", " 60 ", "COLOR", "MARIGOLD    ", " 212 ",
@@ -152,7 +118,7 @@ TEST(DropFileSession, DorInfo) {
     SessionDir dir = MakeSessionDir("DORINFO1.DEF", Lines({"THE LANTERN ROOM", "MORGAN", "VALE", "COM1",
                                                            "38400 BAUD-R,N,8,1", "0", "PAT", "OKAFOR",
                                                            "Duluth, MN", "1", "30", "50", "2"}));
-    DoorProcess door(Options(dir));
+    DoorProcess door(SessionOptions(dir));
     LeaveWithQ(door);
     EXPECT_EQ(ReadFile(dir.DropFile),
               Lines({"THE LANTERN ROOM", "MORGAN", "VALE", "COM1", "38400 BAUD-R,N,8,1", " 0 ", "PAT", "OKAFOR",
@@ -176,7 +142,7 @@ TEST(DropFileSession, PcboardSys14) {
     record[125] = '1';
     const std::string original = record + "BYTES PAST THE RECORD\r\n";
     SessionDir dir = MakeSessionDir("PCBOARD.SYS", original);
-    DoorProcess door(Options(dir));
+    DoorProcess door(SessionOptions(dir));
     LeaveWithQ(door);
     EXPECT_EQ(ReadFile(dir.DropFile), original);
 }
@@ -192,7 +158,7 @@ TEST(DropFileSession, PcboardSys12) {
     const float seconds = 2700;
     std::memcpy(&record[76], &seconds, 4);
     SessionDir dir = MakeSessionDir("PCBOARD.SYS", record);
-    DoorProcess door(Options(dir, {"PCB122"}));
+    DoorProcess door(SessionOptions(dir, {"PCB122"}));
     LeaveWithQ(door);
     std::string expected = record;
     expected.replace(0, 4, "0 -1");  // " 0" comes back in the flag form

@@ -59,8 +59,8 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
          {"Could not find ( {dir}/node9/DOOR.SYS )!", "{dir}/node9/DOOR.SYS: No such file or directory"},
          "drop file {dir}/node9/DOOR.SYS: Could not find ( {dir}/node9/DOOR.SYS )!"},
         {"drop file a directory", "8", {"DROP={dir}/topics", "DOORSYS"},
-         {"Drop file ( {dir}/topics ) cannot be read: Is a directory"},
-         "drop file {dir}/topics: Drop file ( {dir}/topics ) cannot be read: Is a directory"},
+         {"Drop file ( {dir}/topics ) is not a regular file"},
+         "drop file {dir}/topics: Drop file ( {dir}/topics ) is not a regular file"},
         {"DOOR32.SYS socket handle not open", "8", {"DROP={dir}/door32.sys"},
          {"Drop file ( {dir}/door32.sys ) line 2: handle 250 is not open: Bad file descriptor"},
          "node 4, drop file {dir}/door32.sys: Drop file ( {dir}/door32.sys ) line 2: handle 250 is not open: "

@@ -99,15 +99,22 @@ TEST(ProgramEnd, TerminateEndsTheWaitAndCleansUpOnce) {
     }
 }
 
-TEST(ProgramEnd, HangupIsACarrierLoss) {
-    PtyPair pty;
-    LineEndProgram program("hangup", pty.SlavePath());
-    ASSERT_TRUE(program.WaitOutput("waiting"));
-    kill(program.Pid(), SIGHUP);
-    int status = program.WaitEnd();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(program.Marks(), "carrier lost\ncleanup\n");
+// SIGHUP closes in order through the terminate handler, once; the line
+// says for itself whether the caller is still there.
+TEST(ProgramEnd, HangupRunsTheTerminateHandler) {
+    for (bool lineUp : {true, false}) {
+        SCOPED_TRACE(lineUp ? "line up" : "line down");
+        PtyPair pty;
+        LineEndProgram program("hangup", pty.SlavePath());
+        ASSERT_TRUE(program.WaitOutput("waiting"));
+        if (!lineUp) pty.HangUp();
+        kill(program.Pid(), SIGHUP);
+        kill(program.Pid(), SIGHUP);
+        int status = program.WaitEnd();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(program.Marks(), lineUp ? "handler\nline up\ncleanup\n" : "handler\ncarrier lost\ncleanup\n");
+    }
 }
 
 TEST(ProgramEnd, AFatalSignalPutsTheLineSettingsBack) {

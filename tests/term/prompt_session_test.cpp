@@ -297,6 +297,46 @@ TEST(PromptSession, F5RunsTheShellAndComesBack) {
     EXPECT_NE(access((session.dir + "/GW40.BSV").c_str(), F_OK), 0);
 }
 
+// A shell that cannot start says so to the sysop, and what the sysop typed
+// for it is dropped instead of reaching the caller as input.
+TEST(PromptSession, F5WithAShellThatCannotStartSaysSo) {
+    PromptSession session;
+    DoorProcessOptions options = session.Options("ask 0 Cmd? ");
+    options.Env.push_back("SHELL=" + session.dir + "/no-such-shell");
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    door.SendCaller("ab");
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ab", Long));
+    door.SendSysop(std::string(SysopKeys::F5) + "ls\r");
+    ASSERT_TRUE(door.WaitCallerText("Thank you for waiting!", Long));
+    EXPECT_TRUE(door.WaitSysopText("The shell ( " + session.dir + "/no-such-shell ) could not be started: "
+                                   "No such file or directory", Long))
+        << door.SysopScreen().Text();
+    EXPECT_FALSE(door.CallerScreen().Contains("could not be started"));
+    door.SendCaller("c\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[", Long));
+    EXPECT_TRUE(door.WaitCallerText("Got[abc]", Long)) << door.CallerScreen().Text();
+    EXPECT_EQ(door.WaitExit(Long), 0);
+}
+
+// GW40.BSV through a link: the link is replaced, what it names is left.
+TEST(PromptSession, F5LeavesTheTargetOfALinkedScreenFileAlone) {
+    PromptSession session;
+    WriteFile(session.dir + "/victim", "not a screen");
+    ASSERT_EQ(symlink((session.dir + "/victim").c_str(), (session.dir + "/GW40.BSV").c_str()), 0);
+    DoorProcessOptions options = session.Options("ask 0 Cmd? ");
+    options.Env.push_back("SHELL=/bin/true");
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("Cmd? ", Long));
+    door.SendSysop(SysopKeys::F5);
+    ASSERT_TRUE(door.WaitCallerText("Thank you for waiting!", Long));
+    door.SendCaller("x\r");
+    ASSERT_TRUE(door.WaitCallerText("Got[x]", Long));
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    EXPECT_EQ(ReadFile(session.dir + "/victim"), "not a screen");
+    EXPECT_NE(access((session.dir + "/GW40.BSV").c_str(), F_OK), 0);
+}
+
 TEST(PromptSession, IdleCallerIsSentAwayAcrossMidnight) {
     PromptSession session;
     // The prompt comes a few seconds after 23:58; its 180-second limit runs

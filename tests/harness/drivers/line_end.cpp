@@ -7,8 +7,9 @@
 //   normal     forks a child that ends with exit(0), waits for it, ends
 //   terminate  writes "waiting" to standard output and waits for ever
 //   handler    the same, with a terminate handler that appends "handler"
-//   hangup     opens the pty slave as port 1, waits until the wait reports
-//              SIGHUP and appends "carrier lost" when the carrier is gone
+//   hangup     opens the pty slave as port 1 and waits; its terminate
+//              handler appends "handler" and then "line up" or "carrier
+//              lost" as the line says
 //   fatal      opens the pty slave as port 1, then waits for ever (the test
 //              kills it with SIGINT and looks at the slave's settings)
 #include <sys/wait.h>
@@ -63,11 +64,11 @@ void Run(const std::string& mode, const std::string& port) {
         CommOpen("", "");
     }
     if (mode == "hangup") {
-        SayWaiting();
-        while ((WaitForEvents(-1) & WaitSignal) == 0) {
-        }
-        if (CarrierPresent() == 0) Mark("carrier lost");
-        return;
+        SetTerminateHandler([] {
+            Mark("handler");
+            Mark(CarrierPresent() ? "line up" : "carrier lost");
+            EndProgram(0);
+        });
     }
     SayWaiting();
     for (;;) WaitForEvents(-1);
