@@ -130,3 +130,16 @@ DoorProcessOptions SessionOptions(const SessionDir& dir, std::vector<std::string
     options.Faketime = "@2026-03-10 12:00:00";
     return options;
 }
+
+void LeaveWithQ(DoorProcess& door) {
+    constexpr int Wait = 20000;
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait))
+        << door.CallerScreen().Text() << door.SysopScreen().Text();
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
+    door.SendCaller("Q\r");
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to continue", Wait)) << door.CallerScreen().Text();
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Please wait . . .", Wait)) << door.CallerScreen().Text();
+    EXPECT_EQ(door.WaitExit(Wait), 0);
+}

@@ -53,6 +53,10 @@ SessionDir MakeSessionDir(const std::string& dropName, const std::string& dropBy
 // noon on 10 March 2026 (faketime), with `extra` arguments.
 DoorProcessOptions SessionOptions(const SessionDir& dir, std::vector<std::string> extra = {});
 
+// A whole session to its end: Enter at the title, Q at the menu, Enter
+// after the high-score list, the goodbye and exit status 0.
+void LeaveWithQ(DoorProcess& door);
+
 // Runs `action`, which must end the program; its exit status, or -1 when
 // it returned.
 template <class Action>

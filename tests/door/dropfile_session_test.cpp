@@ -21,18 +21,6 @@ std::string Lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Title, menu, Q, the high-score list, and the goodbye to the end.
-void LeaveWithQ(DoorProcess& door) {
-    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait)) << door.CallerScreen().Text();
-    door.SendCaller("\r");
-    ASSERT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
-    door.SendCaller("Q\r");
-    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to continue", Wait)) << door.CallerScreen().Text();
-    door.SendCaller("\r");
-    ASSERT_TRUE(door.WaitCallerText("Please wait . . .", Wait)) << door.CallerScreen().Text();
-    EXPECT_EQ(door.WaitExit(Wait), 0);
-}
-
 void Put16(std::string& record, std::size_t offset, int16_t value) {
     record[offset] = static_cast<char>(value & 0xFF);
     record[offset + 1] = static_cast<char>((value >> 8) & 0xFF);

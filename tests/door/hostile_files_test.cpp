@@ -16,6 +16,7 @@
 #include "door/session.h"
 #include "dropfile_fixture.h"
 #include "harness/door_process.h"
+#include "harness/door_state.h"
 #include "platform/closing_lines.h"
 
 namespace {
@@ -36,20 +37,6 @@ std::string DorInfo(int line, std::string_view text) {
     std::string bytes;
     for (const std::string& l : lines) bytes += l + "\r\n";
     return bytes;
-}
-
-// What the kept closing lines say, read back through a pipe.
-std::string ClosingLines() {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    WriteClosingLines(fds[1], "\n");
-    close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    return text;
 }
 
 class HostileDropFile : public DropFileTest {};
@@ -86,7 +73,7 @@ TEST_F(HostileDropFile, NumbersBeyondTheirFieldsEndTheStartUp) {
         EXPECT_EQ(EndStatusOf([&] { c.read("", ""); }), 1);
         const std::string line = "Drop file ( " + path + " ) " + c.problem;
         EXPECT_TRUE(LocalScreenShows(line));
-        EXPECT_EQ(ClosingLines(), line + "\n");
+        EXPECT_EQ(ClosingLinesWritten(), line + "\n");
         EXPECT_EQ(ReadFile(path), c.bytes);
     }
 }
@@ -97,7 +84,7 @@ TEST_F(HostileDropFile, APathWithControlBytesIsShownPrintable) {
     DoorSession.DropFilePath = path;
     mkdir(path.c_str(), 0755);
     EXPECT_EQ(EndStatusOf([] { ReadPcboardSys("", ""); }), 1);
-    EXPECT_EQ(ClosingLines(), "Drop file ( " + dir_ + "/?[31mDOOR.SYS ) is not a regular file\n");
+    EXPECT_EQ(ClosingLinesWritten(), "Drop file ( " + dir_ + "/?[31mDOOR.SYS ) is not a regular file\n");
 }
 
 }  // namespace

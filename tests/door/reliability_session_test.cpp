@@ -30,19 +30,6 @@ std::string RemoteDoorSys(int minutes) {
                  "", "5", "Z", "0", "0", "0", "100"});
 }
 
-// Title, menu, Q, the high-score list and the goodbye.
-void LeaveWithQ(DoorProcess& door) {
-    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait))
-        << door.CallerScreen().Text() << door.SysopScreen().Text();
-    door.SendCaller("\r");
-    ASSERT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
-    door.SendCaller("Q\r");
-    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to continue", Wait)) << door.CallerScreen().Text();
-    door.SendCaller("\r");
-    ASSERT_TRUE(door.WaitCallerText("Please wait . . .", Wait)) << door.CallerScreen().Text();
-    EXPECT_EQ(door.WaitExit(Wait), 0);
-}
-
 std::string DropLine(const std::string& path, int line) {
     std::vector<std::string> lines = SplitDropFileLines(path, ReadFile(path)).Lines;
     return line <= static_cast<int>(lines.size()) ? lines[line - 1] : "";
