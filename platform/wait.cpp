@@ -129,7 +129,9 @@ unsigned WaitForEvents(int64_t deadlineMs) {
     int woken = poll(fds, static_cast<nfds_t>(list.Count), timeout);
     if (woken < 0 && errno != EINTR) woken = 0;
 
-    result = Ready();
+    // What the descriptors reported is taken first, so a handler run for a
+    // signal of the same wake-up sees the line as it is (a hang-up taken).
+    result = 0;
     if (woken > 0) {
         for (int i = 0; i < list.Count; ++i) {
             if (fds[i].revents != 0 && list.Watches[i].OnEvents != nullptr) {
@@ -137,6 +139,7 @@ unsigned WaitForEvents(int64_t deadlineMs) {
             }
         }
     }
+    result |= Ready();
     if (result == 0 && fake && deadlineMs >= 0 && deadlineMs > NowMs()) {
         AdvanceFakeClock(deadlineMs - NowMs());
     }
