@@ -20,6 +20,11 @@ constexpr int Long = 20000;
 class CarrierSession : public ::testing::Test {
 protected:
     CarrierSession() : modem_(MakeTempDir()) {}
+    ~CarrierSession() override {
+        std::error_code ignored;
+        if (!dir_.Path.empty()) std::filesystem::remove_all(dir_.Path, ignored);
+        std::filesystem::remove_all(std::filesystem::path(modem_.StatePath()).parent_path(), ignored);
+    }
 
     // The game's session on the fake modem line, the clock under
     // libfaketime as the game's tests have it: the next status-line minute
@@ -87,6 +92,26 @@ TEST_F(CarrierSession, TheCloseWaitsForTheQueuedOutputBeforeTheSettingsGoBack) {
     EXPECT_EQ(IndexOf(events, "tcsetattr", queued), IndexOf(events, "tcsetattr", empty));
     EXPECT_NE(IndexOf(events, "tcsetattr", empty), -1);
     EXPECT_EQ(IndexOf(events, "flush-output"), -1);
+}
+
+// A line that never takes its queue (flow control held) keeps the door no
+// longer than the bound: the settings go back with the bytes still queued.
+TEST_F(CarrierSession, AQueueThatNeverEmptiesHoldsTheCloseOnlySoLong) {
+    modem_.SetOutputQueue(4000);
+    auto door = Start();
+    door->Signal(SIGTERM);
+    EXPECT_EQ(door->WaitExit(Long), 0) << door->SysopScreen().Text();
+    const std::vector<std::string> events = modem_.Events();
+    const long queued = IndexOf(events, "outq 4000");
+    ASSERT_NE(queued, -1);
+    // Looked again while it waited, then gave up.
+    EXPECT_NE(IndexOf(events, "outq 4000", queued + 1), -1);
+    EXPECT_NE(IndexOf(events, "tcsetattr", queued), -1);
+    EXPECT_EQ(IndexOf(events, "outq 0"), -1);
+    EXPECT_EQ(IndexOf(events, "flush-output"), -1);
+    // Sleeping between looks (a quarter of the queue's sending time, at
+    // most 250 ms), not spinning.
+    EXPECT_LT(std::count(events.begin(), events.end(), "outq 4000"), 100);
 }
 
 TEST_F(CarrierSession, ACarrierLostDuringTheCloseDropsTheQueueAtOnce) {
