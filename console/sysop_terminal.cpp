@@ -9,6 +9,7 @@
 #include "platform/wait.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <ncursesw/curses.h>
 #include <unistd.h>
 
@@ -55,6 +56,17 @@ bool OpenSysopTerminalPath(const std::string& path) {
 }
 
 bool SysopTerminalPresent() { return state.Terminal.Valid(); }
+
+bool IsSysopTerminal(int fd) {
+    if (!state.Terminal.Valid() || fd < 0) return false;
+    // /dev/tty stands for the controlling terminal without being its device:
+    // both are the controlling terminal of this session, or the same device.
+    const pid_t session = ::tcgetsid(fd);
+    if (session >= 0 && session == ::tcgetsid(state.Terminal.Get())) return true;
+    struct stat mine {}, theirs {};
+    return ::fstat(state.Terminal.Get(), &mine) == 0 && ::fstat(fd, &theirs) == 0 && S_ISCHR(mine.st_mode) &&
+           S_ISCHR(theirs.st_mode) && mine.st_rdev == theirs.st_rdev;
+}
 
 void CloseSysopTerminal() {
     if (!state.Terminal.Valid()) return;

@@ -11,11 +11,14 @@
 // be opened, the door runs headless and this returns false.
 bool OpenSysopTerminal(bool headless);
 bool SysopTerminalPresent();
+// Whether `fd` is the sysop's terminal itself (the same device): a caller's
+// line handed over on it leaves the sysop no terminal of their own.
+bool IsSysopTerminal(int fd);
 // Test seam: the same with a given terminal device in place of /dev/tty;
 // false when it cannot be opened or is not a terminal.
 bool OpenSysopTerminalPath(const std::string& path);
-// Test seam: the mirror stopped, the terminal's modes put back and the
-// terminal closed; the door is headless afterwards.
+// The mirror stopped, the terminal's modes put back and the terminal
+// closed; the door is headless afterwards (also a test seam).
 void CloseSysopTerminal();
 
 // The console bell: the terminal's bell `times` times, with a short pause

@@ -1,5 +1,6 @@
 #include "door/door32_sys.h"
 
+#include "console/sysop.h"
 #include "door/dooropen.h"
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
@@ -59,6 +60,10 @@ void ReadDoor32Sys(const std::string& irqText, const std::string& addressText) {
             const std::string problem = InheritedHandleProblem(handle, kind);
             if (!problem.empty()) BadItem(file, 2, "handle " + std::to_string(handle) + " " + problem);
             CallerLine.Handle = handle;
+            // A BBS that hands over the very terminal the door runs on
+            // leaves no sysop's terminal: the door runs headless, as with
+            // STDIO, instead of drawing its mirror on the caller's line.
+            if (kind == HandleKind::Terminal && IsSysopTerminal(handle)) CloseSysopTerminal();
             if (kind == HandleKind::Socket && !DoorStart.RawSocket) {
                 // TELNET on the command line: the BBS handed the connection
                 // over untouched, so the door offers its options as usual.

@@ -10,7 +10,8 @@
 //                                  3 RIP, 4 MaxGfx (both shown as ANSI)
 // 11 the node number
 //
-// The format has no write-back: the file is left as it was. On a telnet
+// The format has no write-back: the file is left as it was. A tty handle
+// that is the door's own terminal makes the door run headless. On a telnet
 // handle the telnet layer runs without offering again what the BBS has
 // negotiated (TELNET on the command line makes the door offer its options;
 // RAW turns the layer off for a socket that carries plain bytes).

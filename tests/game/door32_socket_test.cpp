@@ -103,4 +103,26 @@ TEST(Door32Socket, ARawSocketCarriesPlainBytes) {
     EXPECT_EQ(node.Bbs.WaitExit(Wait), 0) << node.Bbs.SysopScreen().Text();
 }
 
+// Comm type 1 with the terminal the stand-in runs on as the handle: the
+// door takes that tty as the caller's line and, since it is also its own
+// terminal, runs headless instead of drawing the sysop's screen over the
+// caller's.
+TEST(Door32Socket, ASerialHandleOnTheDoorsOwnTerminalIsTheCallersLine) {
+    DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}});
+    DoorProcessOptions options = Door32Node::Options(dir, "1", {});
+    options.Args[0] = "-";
+    DoorProcess bbs(options);
+    ASSERT_TRUE(bbs.WaitSysopText("Hit ENTER to Continue", Wait)) << bbs.SysopScreen().Text();
+    // The caller's screen, not the sysop's: no status line on it.
+    bbs.Pump(300);
+    EXPECT_FALSE(bbs.SysopScreen().Contains("Timeleft")) << bbs.SysopScreen().Text();
+    EXPECT_FALSE(bbs.SysopScreen().Contains("Gatewright")) << bbs.SysopScreen().Text();
+    bbs.SendSysop("\r");
+    ASSERT_TRUE(bbs.WaitSysopText(" Command: V,P,C,Q:  ", Wait)) << bbs.SysopScreen().Text();
+    bbs.SendSysop("Q\r");
+    ASSERT_TRUE(bbs.WaitSysopText("Hit ENTER to continue", Wait)) << bbs.SysopScreen().Text();
+    bbs.SendSysop("\r");
+    EXPECT_EQ(bbs.WaitExit(Wait), 0) << bbs.SysopScreen().Text();
+}
+
 }  // namespace
