@@ -216,6 +216,11 @@ TEST(Startup, LocalModeStatusLineTimesFollowTheClock) {
     DoorProcess door(options);
     LogInLocally(door);
     ASSERT_TRUE(door.WaitSysopText("LFALL 1.1", 20000)) << door.SysopScreen().Text();
+    // The status rows may reach the mirror in more than one redraw: read
+    // them once the clock at the end of row 25 and the time left at the end
+    // of row 24 are there.
+    ASSERT_TRUE(door.WaitSysopText("10:20 10:2", 20000)) << door.SysopScreen().Text();
+    ASSERT_TRUE(door.WaitSysopText("Timeleft :  ", 20000)) << door.SysopScreen().Text();
     std::string second = door.SysopScreen().Row(25);
     // The door started at 10:20; the clock beside it reads the same minute
     // unless the run was slow enough to pass into the next one.
@@ -294,6 +299,9 @@ TEST(Startup, RemoteCallerFromDoorSys) {
     ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", 20000)) << door.CallerScreen().Text();
     ASSERT_TRUE(door.WaitSysopText("JOHN DOE", 20000)) << door.SysopScreen().Text();
     ASSERT_TRUE(door.WaitSysopText("Hit ENTER to Continue", 20000)) << door.SysopScreen().Text();
+    // The status row is drawn from left to right and may reach the mirror
+    // in more than one redraw: read it once its last field is there.
+    ASSERT_TRUE(door.WaitSysopText("Timeleft :  4", 20000)) << door.SysopScreen().Text();
     VtScreen& sysop = door.SysopScreen();
     std::string first = sysop.Row(24);
     EXPECT_EQ(Cut(first, 1, 39), "   (38400) JOHN DOE" + std::string(20, ' ')) << first;
