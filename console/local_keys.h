@@ -12,8 +12,9 @@ bool LocalKeyPending();
 // in their order; false when it is not queued. For a wait that serves one
 // key (the sysop's F8) but must not eat keys meant for the next prompt.
 bool TakeLocalKey(std::string_view key);
-// Test seam: keys (already decoded: plain characters, or NUL + scan code)
-// that LocalKey hands out before anything from the terminal.
+// Keys (already decoded: plain characters, or NUL + scan code) that
+// LocalKey hands out before anything from the terminal: a watcher's keys
+// (lfall-watch), and scripted keys in tests.
 void QueueLocalKeys(std::string_view keys);
 
 // Internal to the console library:

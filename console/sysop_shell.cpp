@@ -16,6 +16,8 @@
 #include <cstdlib>
 
 namespace {
+int (*ShellElsewhere)() = nullptr;
+
 // Gives the terminal's foreground to a process group. A process outside the
 // foreground that does this would be stopped by SIGTTOU; it is blocked for
 // the call.
@@ -56,8 +58,14 @@ const char* ShellPath() {
 
 const char* SysopShellPath() { return ShellPath(); }
 
+void SetShellElsewhere(int (*run)()) { ShellElsewhere = run; }
+
 int RunSysopShell(int* startError) {
     if (startError) *startError = 0;
+    if (ShellElsewhere) {
+        const int status = ShellElsewhere();
+        if (status != ShellNotTaken) return status;
+    }
     const int fd = SysopTerminalFd();
     if (fd < 0) return -1;
     // The child reports a failed exec down this pipe; a successful one

@@ -9,3 +9,8 @@
 int RunSysopShell(int* startError = nullptr);
 // The shell RunSysopShell runs.
 const char* SysopShellPath();
+// Where the shell runs instead when the F5 came from elsewhere (a watcher
+// runs it in its own terminal): the routine returns the shell's status, or
+// ShellNotTaken when the F5 was not its own. nullptr: none.
+constexpr int ShellNotTaken = -2;
+void SetShellElsewhere(int (*run)());

@@ -2,6 +2,9 @@
 // grammar (configuration file name, override tokens, keywords).
 #include "door/command_tail.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "door/dooropen.h"
 #include "door/text_helpers.h"
 
@@ -80,13 +83,18 @@ CommandTailParts ParseCommandTail(std::string_view text) {
     }
 
     // The paths go first, so that letters of a path (/usr/local/...) are
-    // never taken for keywords; of the two, the one that comes first in the
-    // tail first, so that a path holding the other's key keeps it.
-    std::string portToken, dropToken;
-    const bool dropFirst = tail.upper.find("DROP=") < tail.upper.find("PORT=");
-    if (dropFirst) tail.TakeToken("DROP=", dropToken, &parts.DropPath);
-    tail.TakeToken("PORT=", portToken, &parts.PortPath);
-    if (!dropFirst) tail.TakeToken("DROP=", dropToken, &parts.DropPath);
+    // never taken for keywords; in the order they come in the tail, so that
+    // a path holding another's key keeps it.
+    struct PathToken {
+        std::string_view Key;
+        std::string* Value;
+        std::string Token;
+    };
+    PathToken paths[] = {{"DROP=", &parts.DropPath, {}}, {"PORT=", &parts.PortPath, {}}, {"WATCH=", &parts.WatchDir, {}}};
+    std::sort(std::begin(paths), std::end(paths), [&tail](const PathToken& a, const PathToken& b) {
+        return tail.upper.find(a.Key) < tail.upper.find(b.Key);
+    });
+    for (PathToken& path : paths) tail.TakeToken(path.Key, path.Token, path.Value);
 
     tail.TakeToken("IRQ=", parts.IrqToken, nullptr);
     tail.TakeToken("ADDR=&H", parts.AddressToken, nullptr);

@@ -25,6 +25,7 @@
 #include "serial/line.h"
 #include "term/caller_utf8.h"
 #include "term/utf8_probe.h"
+#include "watch/watch_publisher.h"
 
 DoorStartState DoorStart;
 
@@ -69,6 +70,21 @@ void DefineWindows() {
         WinSetSegment(1, DoorSession.VideoSegment, status);
         WinSetSegment(2, DoorSession.VideoSegment, status);
     }
+}
+
+// The node's number as the watch socket's name carries it.
+int WatchNode() {
+    const float node = DoorSession.Node;
+    return node >= 0 && node <= 65535 ? static_cast<int>(node) : 0;
+}
+
+// What a watcher's listing shows of the session.
+WatchInfo SessionWatchInfo() {
+    WatchInfo info;
+    info.Node = WatchNode();
+    info.Caller = DoorSession.CallerName;
+    info.MinutesLeft = static_cast<int>(DoorSession.MinutesLeft);
+    return info;
 }
 
 void Dispatch() {
@@ -135,6 +151,11 @@ void DoorOpen(const std::string& commandTail) {
 
     Dispatch();
     DoorSession.AddedMinutes = 0;
+    // A session that cannot be published (an unsafe run directory, a live
+    // session on the same node) runs on unwatched; lfall-watch tells the
+    // sysop why.
+    std::string watchProblem;
+    StartWatchPublisher(tail.WatchDir, WatchNode(), SessionWatchInfo, watchProblem);
     StartScreenMirror();
     if (tail.Utf8 == Utf8Keyword::Auto) CallerUtf8 = CallerTerminalTakesUtf8();
 }

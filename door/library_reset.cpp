@@ -15,6 +15,7 @@
 #include "term/caller_keys.h"
 #include "term/caller_utf8.h"
 #include "term/output.h"
+#include "watch/watch_publisher.h"
 
 void ResetDoorLibrary() {
     ResetSerialState();
@@ -29,4 +30,5 @@ void ResetDoorLibrary() {
     ResetFailureReport();
     ResetCallerKeys();
     ResetOutput();
+    StopWatchPublisher();
 }

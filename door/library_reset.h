@@ -6,5 +6,5 @@
 // the drop-file readers', the failures reported, the key reader's and the output sink; the driver
 // and the choice of the caller's line; the platform's (signals noted, the
 // wait, the clock, the closing lines); queued local keys, both windows and
-// the text screen.
+// the text screen; the watch socket, closed.
 void ResetDoorLibrary();

@@ -11,6 +11,7 @@
 #include "game/puzzle_round.h"
 #include "term/codes.h"
 #include "term/output.h"
+#include "watch/watch_publisher.h"
 
 void RunLetterfall(const std::string& commandTail) {
     DoorOpen(commandTail);
@@ -29,6 +30,7 @@ void StartGame() {
     GameSession.PlayerName = DoorSession.CallerName;
     if (DoorSession.Graphics == 0) RefuseWithoutGraphics();
     LoadPuzzleFile(GameSession.Topics[0].FilePath, false);
+    SetWatchTopic(GameSession.Topics[0].DisplayName);
     ShowTitleScreen();
     RunMainMenu();
 }

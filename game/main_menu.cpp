@@ -11,6 +11,7 @@
 #include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
+#include "watch/watch_publisher.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void ChooseTopic() {
         std::string choice = TrimRight(DoorSession.InputText);
         if (choice.size() == 1 && choice[0] >= '1' && choice[0] <= '5') {
             LoadPuzzleFile(GameSession.Topics[choice[0] - '1'].FilePath, true);
+            SetWatchTopic(GameSession.Topics[choice[0] - '1'].DisplayName);
             return;
         }
         if (choice == "99") return;

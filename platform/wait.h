@@ -55,9 +55,11 @@ struct WaitWatch {
 };
 
 // The descriptors of one sleep. Adding a descriptor twice asks for both
-// events under the first routine.
+// events under the first routine. Room for the lines (each with its modem
+// watch), the keyboard, the signal pipe and the watch socket with its
+// watchers.
 struct WatchList {
-    static constexpr int Capacity = 12;
+    static constexpr int Capacity = 24;
     WaitWatch Watches[Capacity];
     int Count = 0;
 

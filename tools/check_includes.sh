@@ -2,10 +2,12 @@
 # Fails on an include that points up the folder graph:
 #   platform                 -> platform
 #   console                  -> console, platform
+#   watch                    -> watch, console, platform
 #   serial                   -> serial, platform
-#   door, term               -> door, term, console, serial, platform
-#   game                     -> game, door, term, console, serial, platform
+#   door, term               -> door, term, watch, console, serial, platform
+#   game                     -> game, door, term, watch, console, serial, platform
 #   tools/topwipe            -> the score record header, platform
+#   tools/lfall-watch        -> watch, console, platform
 # Only project includes ("folder/name.h") are checked; tests and benchmarks
 # may include anything.
 # Usage: check_includes.sh [source root]
@@ -20,16 +22,18 @@ allowed() {
     case $1 in
         platform) echo "platform" ;;
         console) echo "console platform" ;;
+        watch) echo "watch console platform" ;;
         serial) echo "serial platform" ;;
-        door|term) echo "door term console serial platform" ;;
-        game) echo "game door term console serial platform" ;;
+        door|term) echo "door term watch console serial platform" ;;
+        game) echo "game door term watch console serial platform" ;;
         tools/topwipe) echo "platform" ;;
+        tools/lfall-watch) echo "watch console platform" ;;
     esac
 }
 
 status=0
 seen_known=''
-for folder in platform console serial door term game tools/topwipe; do
+for folder in platform console watch serial door term game tools/topwipe tools/lfall-watch; do
     [ -d "$folder" ] || continue
     ok=$(allowed "$folder")
     for file in $(find "$folder" -maxdepth 1 -name '*.cpp' -o -maxdepth 1 -name '*.h' | sort); do

@@ -132,3 +132,29 @@ TEST(CommandTail, ArgumentsJoinedBySingleBlanks) {
     EXPECT_EQ(CommandTail(4, argv), "Door.cfg local PORT=/dev/pts/7");
     EXPECT_EQ(CommandTail(1, argv), "");
 }
+
+// The watch directory keeps its case and is cut before any keyword search.
+TEST(CommandTail, WatchDirectory) {
+    struct Case {
+        const char* tail;
+        const char* watchDir;
+        const char* kind;
+        const char* portPath;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"d.cfg WATCH=/srv/Local/Run rbbs", "/srv/Local/Run", "RBBS", "", ""},
+        {"d.cfg port=/dev/pts/4 watch=/tmp/w STDIO", "/tmp/w", "", "/dev/pts/4", ""},
+        {"d.cfg WATCH=/srv/port=1 PORT=/dev/pts/4", "/srv/port=1", "", "/dev/pts/4", ""},
+        {"d.cfg PORT=/tmp/watch=x WATCH=/run/w", "/run/w", "", "/tmp/watch=x", ""},
+        {"d.cfg local", "", "LOCAL", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tail: ") + c.tail);
+        const CommandTailParts parts = ParseCommandTail(c.tail);
+        EXPECT_EQ(parts.WatchDir, c.watchDir);
+        EXPECT_EQ(parts.Kind, c.kind);
+        EXPECT_EQ(parts.PortPath, c.portPath);
+        EXPECT_EQ(parts.Rest, c.rest);
+    }
+}

@@ -82,7 +82,7 @@ std::vector<std::string> ChildEnvironment(const DoorProcessOptions& options) {
         std::string name = NameOf(text);
         if (name == "TERM" || name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0 ||
             name == "LINES" || name == "COLUMNS" || name == "TERMINFO" || name == "LD_PRELOAD" ||
-            name.rfind("FAKETIME", 0) == 0)
+            name.rfind("FAKETIME", 0) == 0 || name == "XDG_RUNTIME_DIR")
             continue;
         if (name == "ASAN_OPTIONS") {
             asanOptions = *entry + strlen("ASAN_OPTIONS=");
@@ -102,6 +102,10 @@ std::vector<std::string> ChildEnvironment(const DoorProcessOptions& options) {
         asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
     }
     if (!asan.empty()) env.push_back("ASAN_OPTIONS=" + asan);
+    // Sessions publish their watch sockets in a directory of the test's
+    // own, not in the user's run directory.
+    static const std::string runtimeDir = MakeTempDir();
+    env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
     for (const std::string& extra : options.Env) {
         std::string name = NameOf(extra);
         for (auto it = env.begin(); it != env.end();) {

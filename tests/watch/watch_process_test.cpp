@@ -1,0 +1,381 @@
+// Watching a node: a whole STDIO session of lfall, with lfall-watch on a
+// second pseudo-terminal showing its screen and sending the sysop's keys.
+#include "harness/door_process.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "watch/watch_protocol.h"
+
+namespace {
+
+constexpr int Wait = 10000;
+constexpr const char* Greeting = "Hello, JOHN DOE. This is Morgan Vale. ";
+
+struct Session {
+    std::string Path;     // the door's directory
+    std::string RunDir;   // where it publishes (made by the door)
+    std::string Socket() const { return RunDir + "/node1.sock"; }
+};
+
+Session MakeSession() {
+    Session s{MakeTempDir(), ""};
+    s.RunDir = s.Path + "/run";
+    const char* doorSys[] = {"COM0:", "0", "8", "1", "N", "0", "0", "0", "0", "JOHN DOE", "Lantern Town",
+                             "555 555-0100", "555 555-0101", "SECRET", "100", "5", "01/01/24", "3600", "60",
+                             "GR", "23", "N", "", "0", "12/31/99", "1", "Z", "0", "0", "0", "0"};
+    std::string text;
+    for (const char* line : doorSys) text += std::string(line) + "\r\n";
+    WriteFile(s.Path + "/DOOR.SYS", text);
+    std::string config = s.Path + "/DOOR.SYS\r\nTest Board\r\nMorgan\r\nVale\r\n\r\nreserved\r\nreserved\r\n";
+    for (int k = 1; k <= 5; ++k) {
+        const std::string file = s.Path + "/topic" + std::to_string(k) + ".txt";
+        WriteFile(file, "* puzzles\r\nLIGHT AND SHADE\r\nEND\r\n");
+        config += file + "\r\nTopic Name " + std::to_string(k) + "\r\n";
+    }
+    WriteFile(s.Path + "/lfall.cfg", config);
+    return s;
+}
+
+DoorProcessOptions DoorOptions(const Session& s) {
+    DoorProcessOptions options;
+    options.Args = {s.Path + "/lfall.cfg", "WATCH=" + s.RunDir};
+    options.WorkDir = s.Path;
+    options.CallerOnPort = false;
+    options.StdioCaller = true;
+    return options;
+}
+
+// lfall-watch on a pseudo-terminal of its own: its "sysop" screen is what
+// the watcher shows, its keys are typed there.
+DoorProcessOptions WatcherOptions(const Session& s, std::vector<std::string> args = {"1"}) {
+    DoorProcessOptions options;
+    options.Program = LFALL_WATCH_BINARY;
+    options.Args = {"-d", s.RunDir};
+    options.Args.insert(options.Args.end(), args.begin(), args.end());
+    options.CallerOnPort = false;
+    options.Env = {"SHELL=/bin/sh", "PS1=watch-shell> "};
+    return options;
+}
+
+bool SocketExists(const std::string& path) {
+    struct stat found {};
+    return ::lstat(path.c_str(), &found) == 0;
+}
+
+// Pumps both processes until `done` holds.
+bool WaitBoth(DoorProcess& door, DoorProcess& watcher, const std::function<bool()>& done, int timeoutMs = Wait) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        door.Pump(10);
+        watcher.Pump(10);
+    }
+    return true;
+}
+
+// The door started and published; the caller at the title screen.
+void StartDoor(DoorProcess& door, const Session& s) {
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait)) << door.CallerScreen().Text();
+    ASSERT_TRUE(SocketExists(s.Socket()));
+}
+
+// The caller past the title screen, at the main menu.
+void AtTheMenu(DoorProcess& door, const Session& s) {
+    StartDoor(door, s);
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
+}
+
+void Attach(DoorProcess& door, DoorProcess& watcher, std::string_view text) {
+    ASSERT_TRUE(WaitBoth(door, watcher, [&] { return watcher.SysopScreen().Contains(text); }))
+        << watcher.SysopScreen().Text();
+}
+
+size_t Count(const std::string& haystack, std::string_view needle) {
+    size_t count = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
+    return count;
+}
+
+TEST(WatchProcess, WatcherSeesTheScreenChatsAndDetaches) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    DoorProcess watcher(WatcherOptions(s));
+    Attach(door, watcher, "Hit ENTER to Continue");
+
+    // The title screen, cell for cell as the caller has it, in its colours;
+    // below it the door's status line.
+    VtScreen& seen = watcher.SysopScreen();
+    for (int row = 1; row <= 22; ++row) EXPECT_EQ(seen.Row(row), door.CallerScreen().Row(row)) << "row " << row;
+    const int titleRow = [&] {
+        for (int row = 1; row <= 22; ++row)
+            if (seen.Row(row).find("A LETTERFALL") != std::string::npos) return row;
+        return 0;
+    }();
+    ASSERT_NE(titleRow, 0) << seen.Text();
+    const int titleColumn = static_cast<int>(seen.Row(titleRow).find("A LETTERFALL")) + 1;
+    EXPECT_EQ(seen.Foreground(titleRow, titleColumn), door.CallerScreen().Foreground(titleRow, titleColumn));
+    EXPECT_NE(seen.Row(24).find("JOHN DOE"), std::string::npos) << seen.Row(24);
+    EXPECT_EQ(seen.Background(24, 2), 7);
+
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait));
+    Attach(door, watcher, "Command: V,P,C,Q:");
+
+    // F10 from the watcher: the chat the caller sees, with the greeting.
+    watcher.SendSysop(SysopKeys::F10);
+    ASSERT_TRUE(door.WaitCallerText("Sysop started chat at", Wait)) << door.CallerScreen().Text();
+    ASSERT_TRUE(door.WaitCallerText(Greeting, Wait)) << door.CallerScreen().Text();
+    // In the chat q is text, not a detach.
+    watcher.SendSysop("quiet please");
+    ASSERT_TRUE(door.WaitCallerText(std::string(Greeting) + "quiet please", Wait)) << door.CallerScreen().Text();
+    Attach(door, watcher, "quiet please");
+    EXPECT_TRUE(watcher.Running());
+    watcher.SendSysop(SysopKeys::Esc);
+    ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at", Wait)) << door.CallerScreen().Text();
+
+    // q detaches; the session goes on where it was.
+    Attach(door, watcher, "Sysop ended chat at");
+    watcher.SendSysop("q");
+    EXPECT_EQ(watcher.WaitExit(Wait), 0);
+    EXPECT_TRUE(door.Running());
+    door.ClearCallerBytes();
+    door.SendCaller("V\r");
+    EXPECT_TRUE(door.WaitCallerText("Hit ENTER", Wait)) << door.CallerScreen().Text();
+    EXPECT_TRUE(door.Running());
+}
+
+TEST(WatchProcess, ListsTheSessions) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    DoorProcess listing(WatcherOptions(s, {}));
+    EXPECT_EQ(listing.WaitExit(Wait), 0);
+    listing.Pump(50);
+    const VtScreen& shown = listing.SysopScreen();
+    EXPECT_EQ(shown.Row(1).substr(0, 45), "NODE  CALLER                   TOPIC         ") << shown.Text();
+    EXPECT_EQ(shown.Row(2).substr(0, 64),
+              "   1  JOHN DOE                 Topic Name 1         60          ")
+        << shown.Text();
+    EXPECT_TRUE(door.Running());
+}
+
+TEST(WatchProcess, OneWatcherHoldsTheKeysTheOthersView) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    AtTheMenu(door, s);
+    DoorProcess first(WatcherOptions(s));
+    Attach(door, first, "Command: V,P,C,Q:");
+    DoorProcess second(WatcherOptions(s));
+    Attach(door, second, "Command: V,P,C,Q:");
+
+    first.SendSysop(SysopKeys::F10);
+    ASSERT_TRUE(door.WaitCallerText(Greeting, Wait));
+    // Both see the chat; the viewer's ESC does not end it.
+    Attach(door, second, Greeting);
+    second.SendSysop(SysopKeys::Esc);
+    second.Pump(300);
+    door.Pump(300);
+    first.SendSysop("zz");
+    ASSERT_TRUE(door.WaitCallerText(std::string(Greeting) + "zz", Wait)) << door.CallerScreen().Text();
+    first.SendSysop(SysopKeys::Esc);
+    ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at", Wait));
+    door.Pump(200);
+    EXPECT_EQ(Count(door.CallerBytes(), "Sysop ended chat at"), 1u);
+    EXPECT_LT(door.CallerBytes().find("zz"), door.CallerBytes().find("Sysop ended chat at"));
+
+    // The holder leaves: the viewer holds the keys now.
+    Attach(door, first, "Sysop ended chat at");
+    first.SendSysop("q");
+    EXPECT_EQ(first.WaitExit(Wait), 0);
+    door.ClearCallerBytes();
+    door.Pump(200);
+    second.SendSysop(SysopKeys::F10);
+    EXPECT_TRUE(door.WaitCallerText("Sysop started chat at", Wait)) << door.CallerScreen().Text();
+}
+
+TEST(WatchProcess, ShellRunsInTheWatchersTerminal) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    AtTheMenu(door, s);
+    DoorProcess watcher(WatcherOptions(s));
+    Attach(door, watcher, "Command: V,P,C,Q:");
+
+    watcher.SendSysop(SysopKeys::F5);
+    ASSERT_TRUE(door.WaitCallerText("Sysop has exited to DOS, please wait...", Wait)) << door.CallerScreen().Text();
+    ASSERT_TRUE(WaitBoth(door, watcher, [&] { return watcher.SysopBytes().find("watch-shell> ") != std::string::npos; }))
+        << watcher.SysopScreen().Text();
+    watcher.SendSysop("echo in-shell-$((6*7)); exit\r");
+    ASSERT_TRUE(WaitBoth(door, watcher, [&] { return watcher.SysopBytes().find("in-shell-42") != std::string::npos; }));
+    EXPECT_TRUE(door.WaitCallerText("Thank you for waiting!", Wait)) << door.CallerScreen().Text();
+    // The watcher shows the session again and still holds the keys.
+    Attach(door, watcher, "Thank you for waiting!");
+    watcher.SendSysop(SysopKeys::F10);
+    EXPECT_TRUE(door.WaitCallerText(Greeting, Wait)) << door.CallerScreen().Text();
+}
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+// What the test's child learns from the session's socket: 0 the session
+// answered, 2 the socket could not be reached, 3 the session closed the
+// connection without a word. `uid` >= 0: the child runs as that user.
+int ConnectAs(const std::string& path, int uid) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (uid >= 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(9);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = AddressOf(path);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
+        std::string hello;
+        AppendFrame(hello, WatchFrame::Hello, std::string(1, static_cast<char>(HelloList)));
+        if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) < 0) ::_exit(3);
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 5000) != 1) ::_exit(4);
+        char byte = 0;
+        ::_exit(::recv(fd, &byte, 1, 0) == 1 && byte == static_cast<char>(WatchFrame::Info) ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WatchProcess, AnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    EXPECT_EQ(ConnectAs(s.Socket(), -1), 0);  // the door's own user
+    // The directory keeps everyone else out.
+    EXPECT_EQ(ConnectAs(s.Socket(), 65534), 2);
+    // Opened up by mistake, the door itself still turns the stranger away.
+    ASSERT_EQ(::chmod(s.Path.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(s.RunDir.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(s.Socket().c_str(), 0666), 0);
+    EXPECT_EQ(ConnectAs(s.Socket(), 65534), 3);
+    EXPECT_EQ(ConnectAs(s.Socket(), -1), 0);
+    EXPECT_TRUE(door.Running());
+}
+
+struct Usage {
+    long Ticks = 0;     // user + system CPU ticks
+    long Switches = 0;  // voluntary context switches: each wake-up from a sleep
+};
+
+Usage UsageOf(pid_t pid) {
+    Usage usage;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number == 14 || number == 15) usage.Ticks += std::stol(field);
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.Switches = std::stol(line.substr(24));
+    return usage;
+}
+
+// What the idle door uses in a second, in a second that holds no minute
+// boundary (the status line's clock wakes the door then).
+Usage IdleSecond(pid_t pid) {
+    for (;;) {
+        const std::time_t now = std::time(nullptr);
+        if (now % 60 >= 1 && now % 60 <= 57) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const Usage before = UsageOf(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Usage after = UsageOf(pid);
+    return Usage{after.Ticks - before.Ticks, after.Switches - before.Switches};
+}
+
+TEST(WatchProcess, WatchersThatGoAwayLeaveTheSessionAsItWas) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    door.Pump(300);
+    const Usage idle = IdleSecond(door.Pid());
+
+    // One watcher's terminal closes, another is killed.
+    DoorProcess closing(WatcherOptions(s));
+    Attach(door, closing, "Hit ENTER to Continue");
+    closing.HangUpSysop();
+    EXPECT_NE(closing.WaitExit(Wait), -1);
+    DoorProcess killed(WatcherOptions(s));
+    Attach(door, killed, "Hit ENTER to Continue");
+    killed.Signal(SIGKILL);
+    EXPECT_EQ(killed.WaitExit(Wait), 128 + SIGKILL);
+    door.Pump(300);
+
+    const Usage after = IdleSecond(door.Pid());
+    EXPECT_EQ(after.Ticks, idle.Ticks);
+    EXPECT_EQ(after.Switches, idle.Switches);
+    EXPECT_TRUE(door.Running());
+    door.SendCaller("\r");
+    EXPECT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait));
+}
+
+TEST(WatchProcess, SocketAndDirectoryArePrivateAndGoAtTheEnd) {
+    Session s = MakeSession();
+    // A socket left by a killed session on the node is replaced.
+    ASSERT_EQ(::mkdir(s.RunDir.c_str(), 0700), 0);
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = AddressOf(s.Socket());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    struct stat dir {}, socket {};
+    ASSERT_EQ(::lstat(s.RunDir.c_str(), &dir), 0);
+    ASSERT_EQ(::lstat(s.Socket().c_str(), &socket), 0);
+    EXPECT_EQ(dir.st_mode & 07777, 0700u);
+    EXPECT_TRUE(S_ISSOCK(socket.st_mode));
+    EXPECT_EQ(socket.st_mode & 07777, 0600u);
+    EXPECT_EQ(ConnectAs(s.Socket(), -1), 0);
+
+    // A second session on the same node leaves the first one's socket be.
+    DoorProcess same(DoorOptions(s));
+    ASSERT_TRUE(same.WaitCallerText("Hit ENTER to Continue", Wait));
+    EXPECT_EQ(ConnectAs(s.Socket(), -1), 0);
+    same.Signal(SIGTERM);
+    EXPECT_EQ(same.WaitExit(Wait), 0);
+    EXPECT_TRUE(SocketExists(s.Socket()));
+
+    door.Signal(SIGTERM);
+    EXPECT_EQ(door.WaitExit(Wait), 0);
+    EXPECT_FALSE(SocketExists(s.Socket()));
+}
+
+TEST(WatchProcess, TheSocketGoesOnAFatalSignal) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    door.Signal(SIGINT);
+    EXPECT_EQ(door.WaitExit(Wait), 128 + SIGINT);
+    EXPECT_FALSE(SocketExists(s.Socket()));
+}
+
+}  // namespace

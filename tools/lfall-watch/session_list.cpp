@@ -1,0 +1,42 @@
+// The listing: every node socket in the directory asked for its session.
+#include "session_list.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "watch/run_directory.h"
+#include "watch_connection.h"
+
+namespace {
+// A session busy with something else still answers at its next wait.
+constexpr int AnswerWaitMs = 2000;
+}  // namespace
+
+int ListSessions(const std::string& dir) {
+    std::vector<int> nodes;
+    if (DIR* listing = ::opendir(dir.c_str())) {
+        while (dirent* entry = ::readdir(listing)) {
+            const int node = NodeOfSocketName(entry->d_name);
+            if (node >= 0) nodes.push_back(node);
+        }
+        ::closedir(listing);
+    }
+    std::sort(nodes.begin(), nodes.end());
+    std::vector<WatchInfo> sessions;
+    for (int node : nodes) {
+        WatchInfo info;
+        // A socket nobody answers on is left by a session that was killed.
+        if (ReadSessionInfo(NodeSocketPath(dir, node), info, AnswerWaitMs)) sessions.push_back(info);
+    }
+    if (sessions.empty()) {
+        std::printf("No sessions are running (%s).\n", dir.c_str());
+        return 0;
+    }
+    std::printf("%4s  %-24s %-20s %s\n", "NODE", "CALLER", "TOPIC", "MINUTES LEFT");
+    for (const WatchInfo& info : sessions)
+        std::printf("%4d  %-24s %-20s %d\n", info.Node, info.Caller.c_str(), info.Topic.c_str(), info.MinutesLeft);
+    return 0;
+}

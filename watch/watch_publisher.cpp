@@ -1,0 +1,319 @@
+// The node's socket, its watchers, and what goes between them and the door.
+#include "watch/watch_publisher.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "console/screen.h"
+#include "console/sysop.h"
+#include "platform/unique_fd.h"
+#include "platform/lifecycle.h"
+#include "platform/wait.h"
+#include "watch/run_directory.h"
+
+namespace {
+
+// Watchers and listings at once; more are turned away (each is one of the
+// wait's descriptors).
+constexpr size_t MaxConnections = 8;
+constexpr char ScanF5 = 63;
+
+struct Watcher {
+    UniqueFd Fd;
+    FrameReader In;
+    std::string Out;
+    bool Viewing = false;      // said Hello for a view (not a listing)
+    bool CloseWhenSent = false;  // a listing, answered
+    bool Keys = false;         // holds the keys
+    bool ShellDone = false;    // its shell (F5) ended
+    bool Sent = false;         // has had the whole screen
+    uint8_t Screen[ScreenBytes] = {};
+    int CursorRow = 0, CursorColumn = 0;
+    WatchInfo Info;
+};
+
+struct Publisher {
+    UniqueFd Listener;
+    std::string Path;
+    WatchInfoSource Source = nullptr;
+    std::string Topic;
+    std::vector<std::unique_ptr<Watcher>> Watchers;
+    uint64_t FlushedGeneration = 0;
+    Watcher* ShellWatcher = nullptr;  // pressed F5; its shell runs next
+    bool CleanupRegistered = false;
+} publisher;
+
+WatchInfo CurrentInfo() {
+    WatchInfo info;
+    if (publisher.Source) info = publisher.Source();
+    info.Topic = publisher.Topic;
+    return info;
+}
+
+void HandKeysOn() {
+    for (const auto& watcher : publisher.Watchers)
+        if (watcher->Keys) return;
+    for (const auto& watcher : publisher.Watchers) {
+        if (!watcher->Viewing) continue;
+        watcher->Keys = true;
+        AppendFrame(watcher->Out, WatchFrame::Role, std::string(1, '\1'));
+        return;
+    }
+}
+
+void Drop(Watcher* gone) {
+    if (publisher.ShellWatcher == gone) publisher.ShellWatcher = nullptr;
+    std::erase_if(publisher.Watchers, [gone](const std::unique_ptr<Watcher>& w) { return w.get() == gone; });
+    HandKeysOn();
+}
+
+// Writes what it can without waiting; false when the watcher is gone.
+bool Send(Watcher& watcher) {
+    while (!watcher.Out.empty()) {
+        const ssize_t n = ::send(watcher.Fd.Get(), watcher.Out.data(), watcher.Out.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) return false;
+        watcher.Out.erase(0, static_cast<size_t>(n));
+    }
+    return !(watcher.Out.empty() && watcher.CloseWhenSent);
+}
+
+void AppendScreen(Watcher& watcher) {
+    const std::string update =
+        EncodeScreenUpdate(watcher.Sent ? watcher.Screen : nullptr, watcher.CursorRow, watcher.CursorColumn,
+                           TextScreen, ScreenCursorRow, ScreenCursorColumn);
+    if (update.empty()) return;
+    AppendFrame(watcher.Out, WatchFrame::Screen, update);
+    std::memcpy(watcher.Screen, TextScreen, ScreenBytes);
+    watcher.CursorRow = ScreenCursorRow;
+    watcher.CursorColumn = ScreenCursorColumn;
+    watcher.Sent = true;
+}
+
+void AppendInfo(Watcher& watcher, const WatchInfo& info) {
+    AppendFrame(watcher.Out, WatchFrame::Info, EncodeWatchInfo(info));
+    watcher.Info = info;
+}
+
+void Hello(Watcher& watcher, std::string_view payload) {
+    if (watcher.Viewing || watcher.CloseWhenSent || payload.size() != 1) return;
+    AppendInfo(watcher, CurrentInfo());
+    if (static_cast<uint8_t>(payload[0]) != HelloView) {
+        watcher.CloseWhenSent = true;
+        return;
+    }
+    watcher.Viewing = true;
+    AppendScreen(watcher);
+    AppendFrame(watcher.Out, WatchFrame::Role, std::string(1, '\0'));
+    HandKeysOn();
+}
+
+// The holder's keys join the sysop's keyboard queue. An F5 among them is
+// marked as the watcher's, so the shell runs in its terminal.
+unsigned TakeKeys(Watcher& watcher, std::string_view keys) {
+    if (!watcher.Keys || keys.empty()) return 0;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (keys[i] != '\0') continue;
+        if (keys[i + 1] == ScanF5) publisher.ShellWatcher = &watcher;
+        ++i;
+    }
+    QueueLocalKeys(keys);
+    return WaitLocalKey;
+}
+
+// Reads and answers one watcher; false when it is gone or broke the rules.
+bool Serve(Watcher& watcher, short revents, unsigned& result) {
+    if (revents & POLLIN) {
+        char buffer[4096];
+        const ssize_t n = ::recv(watcher.Fd.Get(), buffer, sizeof buffer, 0);
+        if (n == 0) return false;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if (n > 0) watcher.In.Feed(buffer, static_cast<size_t>(n));
+        uint8_t kind = 0;
+        std::string payload;
+        while (watcher.In.Next(kind, payload)) {
+            if (kind == WatchFrame::Hello) Hello(watcher, payload);
+            else if (kind == WatchFrame::Keys) result |= TakeKeys(watcher, payload);
+            else if (kind == WatchFrame::ShellDone && publisher.ShellWatcher == &watcher) watcher.ShellDone = true;
+        }
+        if (watcher.In.Broken()) return false;
+    } else if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        return false;
+    }
+    return Send(watcher);
+}
+
+unsigned WatcherReady(int fd, short revents) {
+    for (const auto& watcher : publisher.Watchers) {
+        if (watcher->Fd.Get() != fd) continue;
+        unsigned result = 0;
+        if (!Serve(*watcher, revents, result)) Drop(watcher.get());
+        return result;
+    }
+    return 0;
+}
+
+bool PeerAllowed(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+    return peer.uid == ::geteuid() || peer.uid == 0;
+}
+
+unsigned ListenerReady(int fd, short) {
+    for (;;) {
+        UniqueFd peer(::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!peer.Valid()) return 0;
+        if (!PeerAllowed(peer.Get()) || publisher.Watchers.size() >= MaxConnections) continue;
+        auto watcher = std::make_unique<Watcher>();
+        watcher->Fd = std::move(peer);
+        publisher.Watchers.push_back(std::move(watcher));
+    }
+}
+
+// Before the wait sleeps: each viewing watcher gets what changed since it
+// was last sent anything. A watcher still taking its last update gets the
+// changes gathered into its next one.
+void FlushWatchers() {
+    if (publisher.Watchers.empty()) return;
+    const bool screenChanged = publisher.FlushedGeneration != ScreenGeneration;
+    publisher.FlushedGeneration = ScreenGeneration;
+    const WatchInfo info = CurrentInfo();
+    std::vector<Watcher*> gone;
+    for (const auto& watcher : publisher.Watchers) {
+        if (!watcher->Viewing || !watcher->Out.empty()) continue;
+        if (!(watcher->Info == info)) AppendInfo(*watcher, info);
+        if (screenChanged || !watcher->Sent) AppendScreen(*watcher);
+        if (!Send(*watcher)) gone.push_back(watcher.get());
+    }
+    for (Watcher* watcher : gone) Drop(watcher);
+}
+
+// The publisher's part of the door's wait, before every sleep: the
+// watchers' updates sent, then the listening socket and the watchers named
+// (asking for output only while bytes wait to go out). Without a watcher
+// this is the listening socket alone.
+void WatchForSleep(WatchList& list) {
+    if (!publisher.Listener.Valid()) return;
+    FlushWatchers();
+    list.Add(publisher.Listener.Get(), POLLIN, ListenerReady);
+    for (const auto& watcher : publisher.Watchers)
+        list.Add(watcher->Fd.Get(), static_cast<short>(POLLIN | (watcher->Out.empty() ? 0 : POLLOUT)), WatcherReady);
+}
+
+// The shell asked for by a watcher runs in the watcher's terminal: the
+// watcher is told to run it and the door waits (the line held by the
+// caller of this) until the watcher says it ended or goes away.
+int WatcherShell() {
+    Watcher* watcher = publisher.ShellWatcher;
+    publisher.ShellWatcher = nullptr;
+    if (watcher == nullptr) return ShellNotTaken;
+    publisher.ShellWatcher = watcher;
+    watcher->ShellDone = false;
+    FlushWatchers();
+    AppendFrame(watcher->Out, WatchFrame::Shell, "");
+    if (!Send(*watcher)) {
+        Drop(watcher);
+        return -1;
+    }
+    while (publisher.ShellWatcher == watcher && !watcher->ShellDone) WaitForEvents(-1);
+    const bool ended = publisher.ShellWatcher == watcher;
+    publisher.ShellWatcher = nullptr;
+    return ended ? 0 : -1;
+}
+
+// A socket already at the path: a live session's (it answers) is left
+// alone; a dead session's is removed. Anything else is not ours to remove.
+bool ClearStaleSocket(const std::string& path, std::string& problem) {
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0) return true;
+    if (!S_ISSOCK(found.st_mode)) {
+        problem = path + ": exists and is not a socket";
+        return false;
+    }
+    // Without waiting: a live session busy elsewhere (a full backlog) is
+    // still live.
+    UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const bool refused = probe.Valid() &&
+                         ::connect(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+                         errno == ECONNREFUSED;
+    if (!refused) {
+        problem = path + ": another session is running on this node";
+        return false;
+    }
+    ::unlink(path.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource source, std::string& problem) {
+    StopWatchPublisher();
+    std::string dir;
+    if (!PrepareRunDirectory(named, dir, problem)) return false;
+    const std::string path = NodeSocketPath(dir, node);
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        problem = path + ": path too long for a socket";
+        return false;
+    }
+    if (!ClearStaleSocket(path, problem)) return false;
+    UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    // Made private from the start: the directory already keeps others out.
+    const mode_t mask = ::umask(0177);
+    const bool bound =
+        listener.Valid() && ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(listener.Get(), 4) != 0) {
+        problem = path + ": " + std::strerror(errno);
+        if (bound) ::unlink(path.c_str());
+        return false;
+    }
+    ::chmod(path.c_str(), 0600);
+    publisher.Listener = std::move(listener);
+    publisher.Path = path;
+    publisher.Source = source;
+    publisher.FlushedGeneration = ScreenGeneration;
+    RegisterRemovalAtFatalSignal(publisher.Path.c_str());
+    if (!publisher.CleanupRegistered) {
+        publisher.CleanupRegistered = true;
+        RegisterCleanup(StopWatchPublisher);
+    }
+    WaitClient client;
+    client.Watch = WatchForSleep;
+    AddWaitClient(client);
+    SetShellElsewhere(WatcherShell);
+    return true;
+}
+
+void StopWatchPublisher() {
+    if (!publisher.Listener.Valid()) return;
+    SetShellElsewhere(nullptr);
+    publisher.Watchers.clear();
+    publisher.ShellWatcher = nullptr;
+    publisher.Topic.clear();
+    publisher.Listener.Reset();
+    ForgetRemovalAtFatalSignal(publisher.Path.c_str());
+    ::unlink(publisher.Path.c_str());
+    publisher.Path.clear();
+}
+
+bool WatchPublisherActive() { return publisher.Listener.Valid(); }
+
+const std::string& WatchSocketPath() { return publisher.Path; }
+
+void SetWatchTopic(std::string_view topic) { publisher.Topic = topic; }
