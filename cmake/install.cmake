@@ -1,10 +1,11 @@
-# Installation: the two programs, their manual pages, the guide and the
+# Installation: the three programs, their manual pages, the guide and the
 # sample configuration, drop file and puzzle files, in the usual GNU places.
 #   cmake --install build [--prefix /usr/local]
 include(GNUInstallDirs)
 
-install(TARGETS lfall topwipe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lfall topwipe lfall-watch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/lfall.1 ${PROJECT_SOURCE_DIR}/docs/topwipe.1
+              ${PROJECT_SOURCE_DIR}/docs/lfall-watch.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/SYSOP.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

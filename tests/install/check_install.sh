@@ -12,10 +12,10 @@ problem() { echo "FAIL: $*"; fail=1; }
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; exit 1; }
 rm -f "$prefix.log"
 
-for f in bin/lfall bin/topwipe; do
+for f in bin/lfall bin/topwipe bin/lfall-watch; do
   [ -x "$prefix/$f" ] || problem "$f is missing or not executable"
 done
-for f in share/man/man1/lfall.1 share/man/man1/topwipe.1 \
+for f in share/man/man1/lfall.1 share/man/man1/topwipe.1 share/man/man1/lfall-watch.1 \
          share/doc/lfall/README.md share/doc/lfall/SYSOP.md \
          share/lfall/sample/lfall.cfg share/lfall/sample/DOOR.SYS \
          share/lfall/sample/topics/animals.txt share/lfall/sample/topics/food.txt \
