@@ -67,16 +67,18 @@ TEST(CommandTail, Grammar) {
     }
 }
 
-// DROP= names the node's drop file: its value keeps its case and is cut
-// before the keyword search, as PORT= is, so /usr/local/... is not LOCAL;
-// a path holding the other key keeps it.
-TEST(CommandTail, DropPath) {
+// DROP= names the node's drop file and WATCH= the directory the session
+// publishes itself in: their values keep their case and are cut before the
+// keyword search, as PORT= is, so /usr/local/... is not LOCAL; a path
+// holding another's key keeps it.
+TEST(CommandTail, PathTokens) {
     struct Case {
         const char* tail;
         const char* dropPath;
         const char* portPath;
         const char* kind;
         const char* rest;
+        const char* watchDir = "";
     };
     // clang-format off
     const Case cases[] = {
@@ -84,6 +86,11 @@ TEST(CommandTail, DropPath) {
         {"d.cfg drop=/bbs/Local/DOOR.SYS doorsys STDIO",  "/bbs/Local/DOOR.SYS",           "",          "DOORSYS"," "},
         {"d.cfg DROP=/bbs/port=2/d.sys PORT=/dev/pts/4",  "/bbs/port=2/d.sys",             "/dev/pts/4","",       ""},
         {"d.cfg PORT=/tmp/drop=x DROP=/bbs/door32.sys",   "/bbs/door32.sys",               "/tmp/drop=x","",      ""},
+        {"d.cfg WATCH=/srv/Local/Run rbbs",               "",                              "",          "RBBS",   "",  "/srv/Local/Run"},
+        {"d.cfg port=/dev/pts/4 watch=/tmp/w STDIO",      "",                              "/dev/pts/4","",       "",  "/tmp/w"},
+        {"d.cfg WATCH=/srv/port=1 PORT=/dev/pts/4",       "",                              "/dev/pts/4","",       "",  "/srv/port=1"},
+        {"d.cfg PORT=/tmp/watch=x WATCH=/run/w",          "",                              "/tmp/watch=x","",     "",  "/run/w"},
+        {"d.cfg DROP=/b/watch=2/d.sys WATCH=/run/w",      "/b/watch=2/d.sys",              "",          "",       "",  "/run/w"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -91,6 +98,7 @@ TEST(CommandTail, DropPath) {
         const CommandTailParts parts = ParseCommandTail(c.tail);
         EXPECT_EQ(parts.ConfigName, "d.cfg");
         EXPECT_EQ(parts.DropPath, c.dropPath);
+        EXPECT_EQ(parts.WatchDir, c.watchDir);
         EXPECT_EQ(parts.PortPath, c.portPath);
         EXPECT_EQ(parts.Kind, c.kind);
         EXPECT_EQ(parts.Rest, c.rest);
@@ -131,30 +139,4 @@ TEST(CommandTail, ArgumentsJoinedBySingleBlanks) {
     char* argv[] = {program, a, b, c, nullptr};
     EXPECT_EQ(CommandTail(4, argv), "Door.cfg local PORT=/dev/pts/7");
     EXPECT_EQ(CommandTail(1, argv), "");
-}
-
-// The watch directory keeps its case and is cut before any keyword search.
-TEST(CommandTail, WatchDirectory) {
-    struct Case {
-        const char* tail;
-        const char* watchDir;
-        const char* kind;
-        const char* portPath;
-        const char* rest;
-    };
-    const Case cases[] = {
-        {"d.cfg WATCH=/srv/Local/Run rbbs", "/srv/Local/Run", "RBBS", "", ""},
-        {"d.cfg port=/dev/pts/4 watch=/tmp/w STDIO", "/tmp/w", "", "/dev/pts/4", ""},
-        {"d.cfg WATCH=/srv/port=1 PORT=/dev/pts/4", "/srv/port=1", "", "/dev/pts/4", ""},
-        {"d.cfg PORT=/tmp/watch=x WATCH=/run/w", "/run/w", "", "/tmp/watch=x", ""},
-        {"d.cfg local", "", "LOCAL", "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("tail: ") + c.tail);
-        const CommandTailParts parts = ParseCommandTail(c.tail);
-        EXPECT_EQ(parts.WatchDir, c.watchDir);
-        EXPECT_EQ(parts.Kind, c.kind);
-        EXPECT_EQ(parts.PortPath, c.portPath);
-        EXPECT_EQ(parts.Rest, c.rest);
-    }
 }
