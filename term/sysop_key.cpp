@@ -53,7 +53,13 @@ void ShellForSysop(int64_t& deadline) {
     }
     bool remote = DoorSession.BaudRate != 1;
     int16_t status = 0;
-    if (remote) ComHold(SessionPort(), status);
+    if (remote) {
+        // The caller sees the message before the line is held: what is
+        // queued goes to the line now, as far as it takes it without waiting.
+        int queued = 0, sent = 0;
+        ComQueued(SessionPort(), queued, sent, status);
+        ComHold(SessionPort(), status);
+    }
     int startError = 0;
     RunSysopShell(&startError);
     if (remote) ComRelease(SessionPort(), status);
