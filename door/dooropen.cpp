@@ -83,7 +83,8 @@ WatchInfo SessionWatchInfo() {
     WatchInfo info;
     info.Node = WatchNode();
     info.Caller = DoorSession.CallerName;
-    info.MinutesLeft = static_cast<int>(DoorSession.MinutesLeft);
+    const float minutes = DoorSession.MinutesLeft;
+    info.MinutesLeft = minutes >= -32768 && minutes <= 32767 ? static_cast<int>(minutes) : 0;
     return info;
 }
 
