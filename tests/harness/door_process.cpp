@@ -353,7 +353,7 @@ void DoorProcess::PumpOnce(int timeoutMs) {
     struct pollfd fds[3];
     int count = 0;
     if (sysopMaster_ >= 0) fds[count++] = {sysopMaster_, POLLIN, 0};
-    if (callerMaster_ >= 0) fds[count++] = {callerMaster_, POLLIN, 0};
+    if (callerMaster_ >= 0 && readCaller_) fds[count++] = {callerMaster_, POLLIN, 0};
     if (pidFd_ >= 0 && !exited_) fds[count++] = {pidFd_, POLLIN, 0};
     // Without a process descriptor to wake on, look for the child's end
     // now and then.
@@ -365,13 +365,13 @@ void DoorProcess::PumpOnce(int timeoutMs) {
         } while (ready < 0 && errno == EINTR);
     }
     Drain(sysopMaster_, sysopBytes_, sysopScreen_);
-    Drain(callerMaster_, callerBytes_, callerScreen_);
+    if (readCaller_) Drain(callerMaster_, callerBytes_, callerScreen_);
     bool wasRunning = !exited_;
     Reap(false);
     if (wasRunning && exited_) {
         // What the child wrote before it ended is already in the masters.
         Drain(sysopMaster_, sysopBytes_, sysopScreen_);
-        Drain(callerMaster_, callerBytes_, callerScreen_);
+        if (readCaller_) Drain(callerMaster_, callerBytes_, callerScreen_);
     }
 }
 
@@ -430,10 +430,10 @@ void DoorProcess::WriteAll(int master, std::string_view bytes) {
         int count = 0;
         fds[count++] = {master, POLLOUT, 0};
         if (sysopMaster_ >= 0 && sysopMaster_ != master) fds[count++] = {sysopMaster_, POLLIN, 0};
-        if (callerMaster_ >= 0 && callerMaster_ != master) fds[count++] = {callerMaster_, POLLIN, 0};
+        if (callerMaster_ >= 0 && callerMaster_ != master && readCaller_) fds[count++] = {callerMaster_, POLLIN, 0};
         poll(fds, static_cast<nfds_t>(count), std::min(RemainingMs(deadline), 100));
         Drain(sysopMaster_, sysopBytes_, sysopScreen_);
-        Drain(callerMaster_, callerBytes_, callerScreen_);
+        if (readCaller_) Drain(callerMaster_, callerBytes_, callerScreen_);
     }
 }
 

@@ -104,6 +104,9 @@ public:
 
     // Closes the caller's side of the line (a hang-up).
     void HangUpCaller();
+    // From now on nothing reads the caller's side: a caller who stays
+    // connected but stops reading, so the line's buffer fills up.
+    void StopReadingCaller() { readCaller_ = false; }
     // Closes the sysop's terminal (the controlling terminal hangs up).
     void HangUpSysop();
     void Signal(int signalNumber);
@@ -127,6 +130,7 @@ private:
     std::string callerBytes_, sysopBytes_;
     VtScreen callerScreen_, sysopScreen_;
     bool exited_ = false;
+    bool readCaller_ = true;
     int exitStatus_ = -1;
 };
 

@@ -9,6 +9,7 @@
 //   idle <seconds>      the idle limit
 //   pause <seconds>     PauseSeconds
 //   show <text>         ShowColor of the text in colour 7 with a line end
+//   flood <n>           n numbered lines of 70 characters, each a ShowColor
 //   time                "Logoff[<LogoffMinute>] Added[<AddedMinutes>]"
 //   skipfeed            SkipEnterFeed = 1 for the next Enter
 //   sync                PauseSeconds up to the next whole minute of the clock
@@ -75,6 +76,13 @@ void RunStep(const std::string& step) {
         PauseSeconds(std::atoi(rest.c_str()));
     } else if (word == "show") {
         ShowColor(rest, 0, 1, 7);
+    } else if (word == "flood") {
+        const int lines = std::atoi(rest.c_str());
+        for (int line = 1; line <= lines; ++line) {
+            std::string text = "Flood line " + std::to_string(line) + " ";
+            text.resize(70, '=');
+            ShowColor(text, 0, 1, 7);
+        }
     } else if (word == "time") {
         ShowColor("Logoff[" + NumberText(DoorSession.LogoffMinute) + "] Added[" +
                       NumberText(DoorSession.AddedMinutes) + "]",
