@@ -9,6 +9,7 @@
 #include "door/failure_report.h"
 #include "door/session.h"
 #include "door/session_line.h"
+#include "door/status.h"
 #include "platform/lifecycle.h"
 #include "serial/com.h"
 #include "serial/line.h"
@@ -26,6 +27,7 @@ void ResetDoorLibrary() {
     ResetDoorStart();
     ResetDoorClose();
     ResetLineEnding();
+    ForgetStatusShown();
     ResetDropFiles();
     ResetFailureReport();
     ResetCallerKeys();

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "console/screen.h"
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/number_text.h"
@@ -54,12 +56,77 @@ std::string ProgramText() {
     return std::string((ProgramTextWidth - text.size()) / 2, ' ') + text;
 }
 
+// What the status rows showed when they were last drawn: everything they
+// are drawn from, the rows' cells and where window 2's cursor stood. The
+// door draws the status line before nearly every text it writes; while none
+// of it has changed, drawing again would store the same cells.
+struct StatusShown {
+    bool Valid = false;
+    int64_t ClockMinute = 0;  // the clock shows whole minutes
+    float NetworkMode = 0, Node = 0, PrinterFlag = 0, PageBell = 0, CallerAlarm = 0, Graphics = 0,
+          MinutesLeft = 0, ExitToDos = 0, SysopNext = 0;
+    int32_t BaudRate = 0;
+    std::string CallerName, ProgramName, ProgramVersion, DoorStartTime;
+    uint8_t Cells[2 * ScreenColumns * 2] = {};
+    int CursorRow = 0, CursorColumn = 0;
+} shown;
+
+constexpr int StatusCellsAt = (ScreenRows - 2) * ScreenColumns * 2;
+
+void WindowTwoCursor(int& row, int& column) {
+    int16_t status = 0;
+    WinGetCursor(2, row, column, status);
+}
+
+bool StatusAsShown(int64_t clockMinute) {
+    const DoorSessionRecord& d = DoorSession;
+    if (!shown.Valid || !OutputIsLive() || shown.ClockMinute != clockMinute) return false;
+    if (shown.NetworkMode != d.NetworkMode || shown.Node != d.Node || shown.PrinterFlag != d.PrinterFlag ||
+        shown.PageBell != d.PageBell || shown.CallerAlarm != d.CallerAlarm || shown.Graphics != d.Graphics ||
+        shown.MinutesLeft != d.MinutesLeft || shown.ExitToDos != d.ExitToDos || shown.SysopNext != d.SysopNext ||
+        shown.BaudRate != d.BaudRate || shown.CallerName != d.CallerName || shown.ProgramName != d.ProgramName ||
+        shown.ProgramVersion != d.ProgramVersion || shown.DoorStartTime != d.DoorStartTime)
+        return false;
+    int row = 0, column = 0;
+    WindowTwoCursor(row, column);
+    return row == shown.CursorRow && column == shown.CursorColumn &&
+           std::memcmp(shown.Cells, TextScreen + StatusCellsAt, sizeof shown.Cells) == 0;
+}
+
+void RememberStatus(int64_t clockMinute) {
+    const DoorSessionRecord& d = DoorSession;
+    shown.Valid = OutputIsLive();
+    shown.ClockMinute = clockMinute;
+    shown.NetworkMode = d.NetworkMode;
+    shown.Node = d.Node;
+    shown.PrinterFlag = d.PrinterFlag;
+    shown.PageBell = d.PageBell;
+    shown.CallerAlarm = d.CallerAlarm;
+    shown.Graphics = d.Graphics;
+    shown.MinutesLeft = d.MinutesLeft;
+    shown.ExitToDos = d.ExitToDos;
+    shown.SysopNext = d.SysopNext;
+    shown.BaudRate = d.BaudRate;
+    shown.CallerName = d.CallerName;
+    shown.ProgramName = d.ProgramName;
+    shown.ProgramVersion = d.ProgramVersion;
+    shown.DoorStartTime = d.DoorStartTime;
+    std::memcpy(shown.Cells, TextScreen + StatusCellsAt, sizeof shown.Cells);
+    WindowTwoCursor(shown.CursorRow, shown.CursorColumn);
+}
+
 }  // namespace
 
 void DrawStatusLine() {
     int row = 1, column = 1;
     int16_t status = 0;
     WinGetCursor(1, row, column, status);
+    const int64_t clockMinute = NowMs() / 60000;
+    if (StatusAsShown(clockMinute)) {
+        DoorSession.CurrentWindow = 1;
+        WinSetCursor(1, row, column, status);
+        return;
+    }
     DoorSession.CurrentWindow = 2;
 
     LocalCursorTo(24, 1);
@@ -97,9 +164,12 @@ void DrawStatusLine() {
     LocalPrint(ClockTime(), 0);
     LocalPadTo(80);
 
+    RememberStatus(clockMinute);
     DoorSession.CurrentWindow = 1;
     WinSetCursor(1, row, column, status);
 }
+
+void ForgetStatusShown() { shown = StatusShown{}; }
 
 // `LogoffMinute` is the session minute at start plus the minutes allowed and
 // is never taken modulo 1440; `SessionMinute` counts on from the start day's

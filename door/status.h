@@ -11,6 +11,8 @@ void PauseSeconds(int seconds);
 
 // Repaints the two status rows of the local screen; sends nothing.
 void DrawStatusLine();
+// The status line is drawn afresh the next time (for tests).
+void ForgetStatusShown();
 
 // Moves the cursor of window `CurrentWindow` (row, column rounded).
 void LocalCursorTo(double row, double column);

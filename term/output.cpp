@@ -103,6 +103,8 @@ SinkInUse::~SinkInUse() { currentSink = previous_; }
 
 void ResetOutput() { currentSink = &liveSink; }
 
+bool OutputIsLive() { return currentSink == &liveSink; }
+
 void SendRemote(std::string_view text) { Output().Caller(text); }
 
 void LocalPrint(std::string_view text, int lineEnd) {

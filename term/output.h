@@ -41,6 +41,8 @@ private:
 
 // The live sink in use again (for tests that run the door more than once).
 void ResetOutput();
+// Whether output goes to the live sink (no test sink in its place).
+bool OutputIsLive();
 
 // Bytes for the caller: with the live sink, a carrier check and the text
 // queued in the transmit ring, which goes to the line when the program next
