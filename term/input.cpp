@@ -67,11 +67,25 @@ void ShowInputLine(std::string_view prompt, int lineFeeds, int colour) {
 
 // Sleeps until a key arrives or the next moment a pass has something to do:
 // the idle deadline (a whole second of the session clock) or the next minute.
+// The next minute of the session clock at which a pass has something to do
+// for the caller's time: a warning (5, 3 and 1 minutes left) or time up.
+int64_t NextTimeEventMs() {
+    const auto logoff = static_cast<int64_t>(std::ceil(DoorSession.LogoffMinute));
+    const int64_t minute = SessionMinute();
+    for (int64_t left : {5, 3, 1, 0}) {
+        if (logoff - left > minute) return MomentOfSessionSecond((logoff - left) * 60);
+    }
+    return NowMs();
+}
+
+// While a sysop's terminal shows the status line, its clock moves on every
+// minute; a headless session has nobody to show it to and sleeps until the
+// next warning, time up or the idle limit.
 void SleepUntilNextDeadline(int64_t idleDeadline) {
     int64_t now = NowMs();
     int64_t idleMs = MomentOfSessionSecond(idleDeadline);
-    int64_t minuteMs = (now / 60000 + 1) * 60000;
-    WaitForEvents(std::max<int64_t>(now, std::min(idleMs, minuteMs)));
+    int64_t nextMs = ScreenMirrorActive() ? (now / 60000 + 1) * 60000 : NextTimeEventMs();
+    WaitForEvents(std::max<int64_t>(now, std::min(idleMs, nextMs)));
 }
 
 bool IsLocalF10(const std::string& key) {
