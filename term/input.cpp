@@ -18,6 +18,7 @@
 #include "term/codes.h"
 #include "term/output.h"
 #include "term/sysop_key.h"
+#include "watch/watch_publisher.h"
 
 // While it waits for keys the door does its housekeeping (time, idle limit,
 // status line, sysop keys, chat). Between passes with nothing to do it
@@ -78,13 +79,15 @@ int64_t NextTimeEventMs() {
     return NowMs();
 }
 
-// While a sysop's terminal shows the status line, its clock moves on every
-// minute; a headless session has nobody to show it to and sleeps until the
-// next warning, time up or the idle limit.
+// While the status line is shown (the sysop's terminal, a watcher), its
+// clock moves on every minute; a session nobody watches sleeps until the
+// next warning, time up or the idle limit. A watcher who attaches wakes the
+// wait, and the next pass draws the clock.
 void SleepUntilNextDeadline(int64_t idleDeadline) {
     int64_t now = NowMs();
     int64_t idleMs = MomentOfSessionSecond(idleDeadline);
-    int64_t nextMs = ScreenMirrorActive() ? (now / 60000 + 1) * 60000 : NextTimeEventMs();
+    const bool shown = ScreenMirrorActive() || WatchersAttached();
+    int64_t nextMs = shown ? (now / 60000 + 1) * 60000 : NextTimeEventMs();
     WaitForEvents(std::max<int64_t>(now, std::min(idleMs, nextMs)));
 }
 

@@ -314,6 +314,8 @@ void StopWatchPublisher() {
 
 bool WatchPublisherActive() { return publisher.Listener.Valid(); }
 
+bool WatchersAttached() { return !publisher.Watchers.empty(); }
+
 const std::string& WatchSocketPath() { return publisher.Path; }
 
 void SetWatchTopic(std::string_view topic) { publisher.Topic = topic; }

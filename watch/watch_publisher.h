@@ -30,6 +30,8 @@ bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource sou
 // Closes the watchers and removes the socket (also run at program end).
 void StopWatchPublisher();
 bool WatchPublisherActive();
+// Whether anybody is watching the screen now.
+bool WatchersAttached();
 // The socket's path while published.
 const std::string& WatchSocketPath();
 
