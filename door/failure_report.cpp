@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "door/session.h"
 #include "platform/closing_lines.h"
@@ -26,7 +27,13 @@ bool WriteLogFile(const std::string& line) {
     if (path == nullptr || *path == '\0') return false;
     int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return true;
-    std::string text = "lfall[" + std::to_string(::getpid()) + "]: " + line + "\n";
+    // The time as the system log starts its lines ("Jan  2 14:05:09"), in
+    // local time: an appended log tells when each failure happened.
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S ", &local);
+    std::string text = stamp + ("lfall[" + std::to_string(::getpid()) + "]: ") + line + "\n";
     // One write with O_APPEND: lines of several nodes never interleave.
     [[maybe_unused]] ssize_t written = ::write(fd, text.data(), text.size());
     ::close(fd);
@@ -35,20 +42,21 @@ bool WriteLogFile(const std::string& line) {
 
 }  // namespace
 
+std::string WholePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string whole = path;
+    char* directory = ::getcwd(nullptr, 0);
+    if (directory != nullptr) whole = std::string(directory) + "/" + path;
+    std::free(directory);
+    return whole;
+}
+
 std::string FailureLogLine(std::string_view text) {
     std::string where;
     if (DoorSession.Node > 0) where = "node " + std::to_string(std::lround(DoorSession.Node));
     if (!DoorSession.DropFilePath.empty()) {
         if (!where.empty()) where += ", ";
-        // A path relative to the door's directory is told whole: the log is
-        // read far from it.
-        std::string path = DoorSession.DropFilePath;
-        if (path[0] != '/') {
-            char* directory = ::getcwd(nullptr, 0);
-            if (directory != nullptr) path = std::string(directory) + "/" + path;
-            std::free(directory);
-        }
-        where += "drop file " + path;
+        where += "drop file " + WholePath(DoorSession.DropFilePath);
     }
     return where.empty() ? std::string(text) : where + ": " + std::string(text);
 }

@@ -9,13 +9,18 @@
 // end is status 0.
 //
 // LFALL_LOG_FILE names a file that takes the log lines (appended, one a
-// line) in place of the system log: for a door server without a logger,
-// and for tests.
+// line, each starting with the local date and time as the system log's
+// lines do: "Jan  2 14:05:09 lfall[812]: ...") in place of the system log:
+// for a door server without a logger, and for tests.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A path relative to the door's directory made whole from the current
+// directory: the log and the sysop's lines are read far from it.
+std::string WholePath(const std::string& path);
 
 // The log line for a failure: "node N, drop file P: text", the node and the
 // drop file left out while the start-up has not found them yet; a relative

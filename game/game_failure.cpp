@@ -1,9 +1,12 @@
 #include "game/game_failure.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "door/doorclose.h"
+#include "door/failure_report.h"
 #include "door/number_text.h"
 #include "door/status.h"
 #include "door/textfile.h"
@@ -68,6 +71,15 @@ std::optional<GameFailure> Attempt(void (*step)()) {
 
 void RecordSessionTotal() { RecordHighScore(GameSession.SessionTotal); }
 
+// The one line of a failure that ends the session, after the caller's
+// report: kept for the sysop's terminal and logged; the run's status is 1.
+void TellSysop(const GameFailure& failure) {
+    std::string line = failure.Detail.empty() ? "The game failed" : failure.Detail;
+    line += " (error code " + std::to_string(failure.Code) + ")";
+    AddClosingLine(line);
+    LogFailure({line});
+}
+
 }  // namespace
 
 int FailureCodeOf(int error) {
@@ -76,15 +88,21 @@ int FailureCodeOf(int error) {
     return InternalErrorCode;
 }
 
-void FailWithErrno(int error) { throw GameFailure{FailureCodeOf(error), false}; }
+std::string FileFailureLine(const std::string& what, const std::string& path, const char* done, int error) {
+    return what + " ( " + WholePath(path) + " ) cannot be " + done + ": " + std::strerror(error);
+}
 
-void FailWithCode(int code) { throw GameFailure{code, false}; }
+void FailWithErrno(int error, std::string detail) {
+    throw GameFailure{FailureCodeOf(error), false, std::move(detail)};
+}
+
+void FailWithCode(int code, std::string detail) { throw GameFailure{code, false, std::move(detail)}; }
 
 void FailWithFileError(const std::string& what, const std::string& path, const FileError& error) {
     using Kind = FileError::Kind;
-    if (error.What == Kind::CannotOpen || error.What == Kind::CannotRead) FailWithErrno(error.Errno);
-    AddClosingLine(what + " ( " + path + " ) " + error.Reason());
-    FailWithCode(error.What == Kind::NulInName ? CodeBadFileName : CodePathAccess);
+    std::string detail = what + " ( " + WholePath(path) + " ) " + error.Reason();
+    if (error.What == Kind::CannotOpen || error.What == Kind::CannotRead) FailWithErrno(error.Errno, detail);
+    FailWithCode(error.What == Kind::NulInName ? CodeBadFileName : CodePathAccess, detail);
 }
 
 void HandleGameFailure(GameFailure failure) {
@@ -114,6 +132,7 @@ void HandleGameFailure(GameFailure failure) {
         if (access) ShowHighlighted("  Trouble writing SCORE file!", 3, 1);
         CursorTo(15, 1);
         ShowHighlighted("     We got an error code of:   " + NumberText(failure.Code), 10, 1);
+        TellSysop(failure);
         DoorClose();
     }
 }

@@ -9,7 +9,10 @@
 // The handler reports the failure with its code and the door closes. An
 // access failure (70 or 75) of the high-score update is retried once per
 // session after a short pause; when the retry works the session ends as
-// usual.
+// usual. A failure that ends the session is also told to the sysop in one
+// line naming the file, what was being done and the system's reason: kept
+// for the sysop's terminal (standard error when headless) and logged, and
+// the run ends with status 1.
 #pragma once
 
 #include <string>
@@ -26,6 +29,9 @@ constexpr int CodePathAccess = 75;
 struct GameFailure {
     int Code = 0;
     bool DuringScoreUpdate = false;  // raised inside RecordHighScore
+    // The sysop's line: "Puzzle file ( topics/x.txt ) cannot be opened:
+    // Permission denied". Empty gives a line with the code alone.
+    std::string Detail;
 };
 
 // The code for an errno value.
@@ -35,13 +41,19 @@ inline bool IsAccessFailure(int code) {
     return code == CodePermissionDenied || code == CodePathAccess;
 }
 
-// Raise the failure for an errno value, or for a code directly.
-[[noreturn]] void FailWithErrno(int error);
-[[noreturn]] void FailWithCode(int code);
+// The sysop's line for a system error on a file: "<what> ( <path> )
+// cannot be <done>: <strerror>", `done` being "opened", "read", "written"
+// or "locked".
+std::string FileFailureLine(const std::string& what, const std::string& path, const char* done, int error);
+
+// Raise the failure for an errno value, or for a code directly, with the
+// sysop's line.
+[[noreturn]] void FailWithErrno(int error, std::string detail);
+[[noreturn]] void FailWithCode(int code, std::string detail);
 // Raise the failure for a file that could not be opened or read: the
 // errno's code, or 75 for a file that is not a regular one or is too
-// large, and 52 for a name holding a NUL byte. Those last three are also
-// kept as a line for the sysop naming the file (`what` "Puzzle file").
+// large, and 52 for a name holding a NUL byte; the line names the file
+// (`what` "Puzzle file") and the reason.
 [[noreturn]] void FailWithFileError(const std::string& what, const std::string& path, const FileError& error);
 
 // The report of a failure, then DoorClose.

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "door/failure_report.h"
 #include "door/dooropen.h"
 #include "door/text_helpers.h"
 #include "game/game_failure.h"
-#include "platform/closing_lines.h"
 #include "game/score_record.h"
 #include "term/codes.h"
 #include "term/output.h"
@@ -36,7 +36,9 @@ void ReadGameLines() {
         std::string line;
         if (!DoorStart.ConfigFile.ReadLine(line)) {
             DoorStart.ConfigFile.Close();
-            FailWithCode(CodeReadPastEnd);
+            const int lineNumber = static_cast<int>(&value - lines) + 5;
+            FailWithCode(CodeReadPastEnd, "Configuration file ( " + WholePath(DoorStart.ConfigFile.Path()) +
+                                              " ) ends before line " + std::to_string(lineNumber));
         }
         value = TrimRight(line);
     }
@@ -44,9 +46,8 @@ void ReadGameLines() {
     // A NUL byte would cut a path short where it is opened.
     for (int index : {0, 3, 5, 7, 9, 11}) {
         if (lines[index].find('\0') == std::string::npos) continue;
-        AddClosingLine("Configuration file ( " + DoorStart.ConfigFile.Path() + " ) line " +
-                       std::to_string(index + 5) + " has a NUL byte in the path");
-        FailWithCode(CodeBadFileName);
+        FailWithCode(CodeBadFileName, "Configuration file ( " + WholePath(DoorStart.ConfigFile.Path()) + " ) line " +
+                                          std::to_string(index + 5) + " has a NUL byte in the path");
     }
     // Game line 1 is a directory prefix ending in a separator (or empty).
     GameSession.ScoreFilePath = lines[0] + ScoreFileName;

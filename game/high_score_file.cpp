@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/clock.h"
-#include "platform/closing_lines.h"
+#include "door/failure_report.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/session_line.h"
@@ -37,15 +37,14 @@ int LinkRuleFlag(const std::string& path) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return O_NOFOLLOW;
     if (link.st_uid == ::geteuid() || link.st_uid == 0) return 0;
-    AddClosingLine("High-score file ( " + path + " ) is a symbolic link of user " +
-                   std::to_string(link.st_uid) + "; not followed");
-    FailWithCode(CodePermissionDenied);
+    FailWithCode(CodePermissionDenied, "High-score file ( " + WholePath(path) + " ) is a symbolic link of user " +
+                                           std::to_string(link.st_uid) + "; not followed");
 }
 
 // The score file, open and locked for the length of one operation.
 class LockedScoreFile {
 public:
-    LockedScoreFile(const std::string& path, int lockKind) {
+    LockedScoreFile(const std::string& path, int lockKind) : path_(path) {
         const int linkRule = LinkRuleFlag(path);
         FileError error;
         fd_ = OpenRegularFile(path, O_RDWR | O_CREAT | linkRule, error, 0666).Release();
@@ -60,13 +59,15 @@ public:
             int error = errno;
             if (error != EWOULDBLOCK && error != EINTR) {
                 Close();
-                FailWithErrno(error);
+                Fail(error, "locked");
             }
             return false;
         };
         if (!WaitUntil(giveUpMs, locked, CarrierWatch::Ignore, StepMs)) {
             Close();
-            FailWithCode(CodePermissionDenied);
+            FailWithCode(CodePermissionDenied, FileFailureLine("High-score file", path, "locked", EWOULDBLOCK) +
+                                                   ", held by another node for " +
+                                                   std::to_string(ScoreLockWaitMs / 1000) + " seconds");
         }
     }
     ~LockedScoreFile() { Close(); }
@@ -80,7 +81,7 @@ public:
         while (got < TableBytes) {
             ssize_t n = ::pread(fd_, bytes + got, TableBytes - got, got);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) FailWithErrno(errno);
+            if (n < 0) Fail(errno, "read");
             if (n == 0) break;
             got += n;
         }
@@ -101,15 +102,19 @@ public:
         do {
             n = ::pwrite(fd_, bytes, TableBytes, 0);
         } while (n < 0 && errno == EINTR);
-        if (n < 0) FailWithErrno(errno);
-        if (n != TableBytes) FailWithErrno(ENOSPC);
+        if (n < 0) Fail(errno, "written");
+        if (n != TableBytes) Fail(ENOSPC, "written");
     }
 
 private:
+    [[noreturn]] void Fail(int error, const char* done) {
+        FailWithErrno(error, FileFailureLine("High-score file", path_, done, error));
+    }
     void Close() {
         if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
         fd_ = -1;
     }
+    std::string path_;
     int fd_ = -1;
 };
 

@@ -1,5 +1,6 @@
 #include "game/puzzle_list.h"
 
+#include "door/failure_report.h"
 #include "door/text_helpers.h"
 #include "door/textfile.h"
 #include "game/game_failure.h"
@@ -26,7 +27,7 @@ void LoadPuzzleFile(const std::string& path, bool upperCase) {
     for (;;) {
         if (!file.ReadLine(line)) {
             // The end line is the only end of the list.
-            FailWithCode(CodeReadPastEnd);
+            FailWithCode(CodeReadPastEnd, "Puzzle file ( " + WholePath(path) + " ) ends before its END line");
         }
         std::string phrase = TrimRight(std::string_view(line).substr(0, PhraseWidth));
         std::string hint = line.size() > PhraseWidth

@@ -44,8 +44,8 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
         std::string dataBits;                  // line 3 of the DOOR.SYS written
         std::vector<std::string> args;         // after "lfall.cfg"; {dir} stands for the directory
         std::vector<std::string> lines;        // on the sysop's terminal, in order
-        std::string logged;                    // the first log line, after "lfall[pid]: ",
-                                               // the drop file's path made whole
+        std::string logged;                    // the first log line, after its time stamp and
+                                               // "lfall[pid]: ", the drop file's path made whole
     };
     const std::string D = "{dir}";
     const Case cases[] = {
@@ -95,12 +95,10 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
             ASSERT_NE(found, std::string::npos) << fill(line) << "\n" << screen;
             at = found + fill(line).size();
         }
-        const std::string log = ReadIfThere(dir + "/log");
-        const std::string prefix = "lfall[" + std::to_string(door.Pid()) + "]: ";
-        ASSERT_EQ(log.compare(0, prefix.size(), prefix), 0) << log;
-        EXPECT_EQ(log.substr(prefix.size(), log.find('\n') - prefix.size()), fill(c.logged)) << log;
+        const std::vector<std::string> log = LogFileLines(dir + "/log");
         // One log line for each line shown.
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(c.lines.size())) << log;
+        ASSERT_EQ(log.size(), c.lines.size()) << ReadIfThere(dir + "/log");
+        EXPECT_EQ(log[0], "lfall[" + std::to_string(door.Pid()) + "]: " + fill(c.logged));
         std::filesystem::remove_all(dir);
     }
 }

@@ -95,8 +95,8 @@ TEST(ReliabilitySession, AStrangersLinkForTheHighScoreFileIsNotFollowed) {
         door.SendCaller("V\r");
         if (foreign) {
             EXPECT_TRUE(door.WaitCallerText("We got an error code of:    70", Wait)) << door.CallerScreen().Text();
-            EXPECT_EQ(door.WaitExit(Wait), 0);
-            EXPECT_TRUE(door.WaitSysopText("High-score file ( LFALL.SCR ) is a symbolic link of user 65534"))
+            EXPECT_EQ(door.WaitExit(Wait), 1);
+            EXPECT_TRUE(door.WaitSysopText("High-score file ( " + link + " ) is a symbolic link of user 65534"))
                 << door.SysopScreen().Text();
             EXPECT_EQ(ReadFile(victim), "");
         } else {

@@ -156,7 +156,7 @@ TEST_F(ScoreFile, LockHeldElsewhereIsAccessFailure) {
 TEST_F(ScoreFile, UpdateRetriedOnceThenSessionEndsAsUsual) {
     GameSession.SessionTotal = 25;
     QueueLocalKeys("\r");  // the list after the update
-    EXPECT_THROW(HandleGameFailure(GameFailure{70, true}), ProgramEnd);
+    EXPECT_THROW(HandleGameFailure(GameFailure{70, true, ""}), ProgramEnd);
     EXPECT_EQ(GameSession.ScoreRetries, 1);
     EXPECT_EQ(ReadFile(GameSession.ScoreFilePath), Y("Ada Lovelace", "240305", 25) + Repeat(Empty(), 14));
     EXPECT_EQ(ScreenText(8, 1, 48), "  Thank you for using this door....come again!!!");
@@ -166,7 +166,7 @@ TEST_F(ScoreFile, SecondAccessFailureEndsWithReport) {
     WriteFile(GameSession.ScoreFilePath, Repeat(Empty(), 15));
     GameSession.SessionTotal = 25;
     HeldLock other(GameSession.ScoreFilePath);
-    EXPECT_THROW(HandleGameFailure(GameFailure{75, true}), ProgramEnd);
+    EXPECT_THROW(HandleGameFailure(GameFailure{75, true, ""}), ProgramEnd);
     EXPECT_EQ(GameSession.ScoreRetries, 2);
     EXPECT_EQ(ReadFile(GameSession.ScoreFilePath), Repeat(Empty(), 15));
     // The retry's failure is 70 (the lock), reported with its code.
@@ -177,7 +177,7 @@ TEST_F(ScoreFile, SecondAccessFailureEndsWithReport) {
 
 TEST_F(ScoreFile, AccessFailureWhileListingIsNotRetried) {
     GameSession.SessionTotal = 25;
-    EXPECT_THROW(HandleGameFailure(GameFailure{70, false}), ProgramEnd);
+    EXPECT_THROW(HandleGameFailure(GameFailure{70, false, ""}), ProgramEnd);
     EXPECT_EQ(GameSession.ScoreRetries, 0);
     EXPECT_EQ(access(GameSession.ScoreFilePath.c_str(), F_OK), -1);  // nothing recorded
     EXPECT_EQ(ScreenText(8, 1, 29), "  Trouble writing SCORE file!");
@@ -195,7 +195,7 @@ TEST_F(ScoreFile, ReportLinesForEachCode) {
     };
     for (const Case& c : cases) {
         ClearTextScreen();
-        EXPECT_THROW(HandleGameFailure(GameFailure{c.Code, false}), ProgramEnd);
+        EXPECT_THROW(HandleGameFailure(GameFailure{c.Code, false, ""}), ProgramEnd);
         for (std::size_t i = 0; i < c.Rows.size(); ++i)
             EXPECT_EQ(ScreenText(7 + static_cast<int>(i), 1, static_cast<int>(c.Rows[i].size())), c.Rows[i]) << c.Code;
         EXPECT_EQ(ScreenText(7 + static_cast<int>(c.Rows.size()), 1, 10), std::string(10, ' ')) << c.Code;

@@ -138,6 +138,11 @@ private:
 std::string MakeTempDir();  // a fresh directory under /tmp, removed by nobody
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+// The lines of a log the door kept in the file LFALL_LOG_FILE names, each
+// without its local time stamp ("Jan  2 14:05:09 "), so "lfall[812]: ...";
+// a line without a stamp in that shape is kept whole (and so fails a check
+// on what follows). None when the file is not there.
+std::vector<std::string> LogFileLines(const std::string& path);
 // Key sequences an xterm sends, for SendSysop.
 namespace SysopKeys {
 inline constexpr std::string_view F3 = "\x1bOR";

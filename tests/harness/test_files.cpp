@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <regex>
 #include <stdexcept>
 
 std::string MakeTempDir() {
@@ -51,4 +52,20 @@ std::string ReadFile(const std::string& path) {
     }
     close(fd);
     return bytes;
+}
+
+std::vector<std::string> LogFileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    if (access(path.c_str(), F_OK) != 0) return lines;
+    const std::string text = ReadFile(path);
+    static const std::regex stamp("^(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [012][0-9]:[0-5][0-9]:[0-6][0-9] ");
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        std::smatch found;
+        if (std::regex_search(line, found, stamp)) line = found.suffix();
+        lines.push_back(line);
+    }
+    return lines;
 }
