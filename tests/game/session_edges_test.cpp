@@ -38,7 +38,9 @@ TEST(SessionEdges, ShortConfigurationIsReadPastEnd) {
     config.erase(config.rfind("Topic Name 5\r\n"));
     WriteFile(dir.ConfigPath(), config);
     DoorProcess door(GameSessionOptions(dir));
-    EXPECT_EQ(door.WaitExit(Wait), 0);
+    EXPECT_EQ(door.WaitExit(Wait), 1);
+    EXPECT_TRUE(door.WaitSysopText("Configuration file ( " + dir.ConfigPath() + " ) ends before line 17 (error code 62)"))
+        << door.SysopScreen().Text();
     VtScreen& s = door.CallerScreen();
     EXPECT_TRUE(s.Contains("  READ past end of file!!!!")) << s.Text();
     EXPECT_TRUE(s.Contains("PROBLEM!!!!   Please notify the sysop"));
@@ -51,7 +53,7 @@ TEST(SessionEdges, MissingTopicOneFileIsNotFound) {
     DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}});
     std::remove((dir.Path + "/topic1.txt").c_str());
     DoorProcess door(GameSessionOptions(dir));
-    EXPECT_EQ(door.WaitExit(Wait), 0);
+    EXPECT_EQ(door.WaitExit(Wait), 1);
     VtScreen& s = door.CallerScreen();
     EXPECT_EQ(s.Row(7).substr(0, 33), "  UNABLE to find the DATAFILE!!!!") << s.Text();
     EXPECT_EQ(s.Row(8).substr(0, 33), "  CHECK the path in the CFG file!");
