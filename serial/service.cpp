@@ -105,22 +105,31 @@ bool StoreFromTelnet(Channel& channel, const unsigned char* bytes, size_t length
     return stored > 0;
 }
 
-// Reads what the device holds. Called only when the device is readable; a
-// read that does not fill the room it was given has taken everything, so
-// none is tried that would come back empty. True when bytes were stored.
+// At most this much is read in one pass, so a caller who sends without a
+// pause cannot keep the program reading: the device stays readable and the
+// next pass of the wait reads on, after the program has looked at its
+// deadlines.
+constexpr size_t ReceiveBudget = 2 * RingSize;
+
+// Reads what the device holds, up to the budget. Called only when the
+// device is readable; a read that does not fill the room it was given has
+// taken everything, so none is tried that would come back empty. True when
+// bytes were stored.
 bool Receive(Channel& channel) {
     LineDevice& device = channel.Device;
     bool stored = false;
-    while (!device.HungUp) {
+    size_t budget = ReceiveBudget;
+    while (!device.HungUp && budget > 0) {
         unsigned char scratch[512];  // bytes to drop, or for the telnet link
         int room = channel.Rx.ContiguousFree();
         // On telnet everything read goes through the link, commands
         // included, also while the ring is full.
         bool direct = room > 0 && !channel.Telnet;
         unsigned char* into = direct ? channel.Rx.Bytes + channel.Rx.WritePos : scratch;
-        size_t length = direct ? static_cast<size_t>(room) : sizeof scratch;
+        size_t length = std::min(direct ? static_cast<size_t>(room) : sizeof scratch, budget);
         ssize_t got = read(device.ReadFd, into, length);
         if (got > 0) {
+            budget -= static_cast<size_t>(got);
             if (channel.Telnet) {
                 stored = StoreFromTelnet(channel, scratch, static_cast<size_t>(got)) || stored;
             } else if (direct) {

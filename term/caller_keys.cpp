@@ -6,6 +6,7 @@
 #include "door/session.h"
 #include "door/session_line.h"
 #include "serial/com.h"
+#include "serial/ring.h"
 #include "term/caller_utf8.h"
 #include "term/key_reader.h"
 #include "term/output.h"
@@ -64,7 +65,10 @@ std::string RemoteKey() {
     if (DoorSession.BaudRate == 1) return "";
     CallerKeyReader& reader = Reader();
     std::string& ready = CallerKeys.ReadyKeys;
-    while (ready.empty()) {
+    // Bytes that make no key (sequences without end) are read at most one
+    // ring's worth at a time: the waiter looks at its limits in between.
+    for (int budget = RingSize; ready.empty(); --budget) {
+        if (budget == 0) return "";
         if (RemoteCharsWaiting() <= 0) {
             if (!reader.Pending()) return "";
             if (!CallerByteFollows(NowMs() + SequenceGapMs(DoorSession.BaudRate))) {

@@ -7,7 +7,8 @@
 #include "term/key_reader.h"
 
 // The caller's next key, or empty. Cursor and function key sequences are
-// dropped whole; so are ESC and a letter.
+// dropped whole; so are ESC and a letter. Empty too after a ring's worth of
+// bytes that made no key, with more waiting (RemoteCharsWaiting).
 std::string RemoteKey();
 
 // Bytes waiting from the caller (0 in local mode); the next one of them.

@@ -85,11 +85,22 @@ int64_t NextTimeEventMs() {
 // wait, and the next pass draws the clock.
 void SleepUntilNextDeadline(int64_t idleDeadline) {
     int64_t now = NowMs();
+    // The caller's bytes that are still waiting are taken in the next pass,
+    // after a look at what the wait serves.
+    if (RemoteCharsWaiting() > 0) {
+        WaitForEvents(now);
+        return;
+    }
     int64_t idleMs = MomentOfSessionSecond(idleDeadline);
     const bool shown = ScreenMirrorActive() || WatchersAttached();
     int64_t nextMs = shown ? (now / 60000 + 1) * 60000 : NextTimeEventMs();
     WaitForEvents(std::max<int64_t>(now, std::min(idleMs, nextMs)));
 }
+
+// Passes in a row that find a key are not slept between. After this many
+// the loop looks into the wait without sleeping, so that a caller who keeps
+// typing keeps neither signals, the sysop's keys nor watchers waiting.
+constexpr int PassesBetweenWaits = 64;
 
 bool IsLocalF10(const std::string& key) {
     return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == ScanF10;
@@ -106,7 +117,12 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
     DoorSession.InputText = "";
     ShowInputLine(prompt, lineFeeds, colour);
 
+    int awakePasses = 0;
     for (;;) {
+        if (++awakePasses > PassesBetweenWaits) {
+            WaitForEvents(NowMs());
+            awakePasses = 0;
+        }
         DoorSession.MinutesLeft = MinutesLeftNow();
         if (DoorSession.MinutesLeft < 7) TimeWarnings(DoorSession.MinutesLeft);
 
@@ -150,6 +166,7 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
         }
         if (key.empty()) {
             SleepUntilNextDeadline(deadline);
+            awakePasses = 0;
             continue;
         }
 

@@ -5,6 +5,7 @@
 #include "door/session.h"
 #include "door/session_line.h"
 #include "platform/clock.h"
+#include "platform/wait.h"
 #include "term/caller_keys.h"
 #include "term/output.h"
 
@@ -37,9 +38,15 @@ bool CallerTerminalTakesUtf8() {
     const int64_t until = NowMs() + Utf8ProbeWaitMs;
     std::string answer;
     int column = 0;
-    while (column == 0 && WaitUntil(until, [] { return RemoteCharsWaiting() > 0; })) {
-        while (RemoteCharsWaiting() > 0) answer += RemoteReadChar();
+    // Each pass takes what the ring holds now and sleeps in the wait for
+    // more, so a caller who keeps sending ends the probe at its limit too.
+    while (column == 0 && NowMs() < until) {
+        if (!CarrierPresent()) EndOnCarrierLoss();
+        for (int waiting = RemoteCharsWaiting(); waiting > 0; --waiting) answer += RemoteReadChar();
         column = ReportedColumn(answer);
+        // Only the tail that may hold the start of a report is kept.
+        if (answer.size() > Utf8ProbeKeptBytes) answer.erase(0, answer.size() - Utf8ProbeKeptBytes);
+        if (column == 0) WaitForEvents(until);
     }
     SendRemote("\r\x1b[K");
     return column == 2;

@@ -9,11 +9,16 @@
 // taken as part of the answer and dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 // How long the door waits for the report.
 constexpr int64_t Utf8ProbeWaitMs = 1000;
+// What the probe keeps of the bytes it has read but not matched: enough for
+// the start of a report (ESC [ and two numbers of four digits and the
+// semicolon), however much else the caller sends meanwhile.
+constexpr size_t Utf8ProbeKeptBytes = 16;
 
 // True when the caller's terminal answered as a UTF-8 terminal. Asks only a
 // remote ANSI caller; false for the others without asking.

@@ -1,0 +1,137 @@
+// Whole runs of lfall with a caller who sends without a pause: whatever
+// arrives, every wait ends at its limit and the door still acts on what the
+// wait serves (a signal, the sysop's keys).
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "harness/game_fixture.h"
+#include "harness/telnet_caller.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sends `pattern` over and over on a TCP connection until stopped or the
+// door closes it, and reads what the door sends meanwhile.
+class FloodingCaller {
+public:
+    FloodingCaller(UniqueFd socket, const std::string& pattern) : socket_(std::move(socket)) {
+        std::string block;
+        while (block.size() < 65536) block += pattern;
+        sender_ = std::thread([this, block] {
+            while (!stop_) {
+                if (::send(socket_.Get(), block.data(), block.size(), MSG_NOSIGNAL) < 0 && errno != EINTR) return;
+                sent_ += block.size();
+            }
+        });
+    }
+    ~FloodingCaller() { Stop(); }
+
+    void Stop() {
+        stop_ = true;
+        if (sender_.joinable()) {
+            ::shutdown(socket_.Get(), SHUT_WR);
+            sender_.join();
+        }
+    }
+
+    // Reads until the door's bytes hold `text` or `timeoutMs` passed.
+    bool WaitText(const std::string& text, int timeoutMs) {
+        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (received_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
+        }
+        return true;
+    }
+
+    // Reads until the door closes the connection or `timeoutMs` passed.
+    bool WaitClosed(int timeoutMs) {
+        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return false;
+            if (!ReadSome(static_cast<int>(left))) return closed_;
+        }
+    }
+
+    size_t Sent() const { return sent_; }
+    const std::string& Received() const { return received_; }
+
+private:
+    bool ReadSome(int timeoutMs) {
+        pollfd fd{socket_.Get(), POLLIN, 0};
+        if (::poll(&fd, 1, timeoutMs) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::recv(socket_.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0) closed_ = true;
+        if (n <= 0) return n < 0 && (errno == EAGAIN || errno == EINTR);
+        received_.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
+    UniqueFd socket_;
+    std::thread sender_;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> sent_{0};
+    std::string received_;
+    bool closed_ = false;
+};
+
+// How long a limit may take to act under a flood: the limit itself and the
+// time a loaded (or sanitized) build needs to get round to it.
+constexpr int Slack = 5000;
+
+// The UTF8=AUTO probe under a flood, on a plain connection and through the
+// telnet layer: the title comes within the probe's limit, the prompt after
+// it, still flooded, takes SIGTERM, and the door closes in order. The flood
+// is the start of a position report that never ends (ESC [ 1 ;), which
+// makes no key at all, or a letter, which makes a key every byte.
+TEST(CallerFlood, TheProbeAndThePromptEndAtTheirLimits) {
+    struct Case {
+        const char* Flood;
+        bool Telnet;
+    };
+    for (const Case& c : {Case{"\x1b[1;", false}, Case{"\x1b[1;", true}, Case{"x", false}}) {
+        const bool telnet = c.Telnet;
+        SCOPED_TRACE(std::string(telnet ? "TELNET, " : "plain socket, ") + (c.Flood[0] == 'x' ? "letters" : "ESC [ 1 ;"));
+        DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}});
+        LoopbackListener listener;
+        UniqueFd callerEnd = ConnectLoopback(listener.Port());
+        UniqueFd doorEnd = listener.Accept();
+        ASSERT_TRUE(doorEnd.Valid());
+
+        FloodingCaller caller(std::move(callerEnd), c.Flood);
+        DoorProcessOptions options = GameSessionOptions(dir);
+        options.Args.push_back("UTF8=AUTO");
+        if (telnet) options.Args.push_back("TELNET");
+        options.CallerSocket = doorEnd.Release();
+        const auto start = Clock::now();
+        DoorProcess door(options);
+
+        ASSERT_TRUE(caller.WaitText("Hit ENTER to Continue", 1000 + Slack))
+            << "after " << caller.Sent() << " bytes sent: " << caller.Received().substr(0, 400);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000 + Slack));
+
+        const size_t sentAtTitle = caller.Sent();
+        door.Pump(300);
+        EXPECT_GT(caller.Sent(), sentAtTitle) << "the flood went on at the title";
+        door.Signal(SIGTERM);
+        const auto signalled = Clock::now();
+        EXPECT_EQ(door.WaitExit(Slack), 0);
+        EXPECT_LT(Clock::now() - signalled, std::chrono::milliseconds(Slack));
+        EXPECT_TRUE(caller.WaitText("Returning you to", Slack)) << caller.Received().substr(0, 400);
+        caller.Stop();
+    }
+}
+
+}  // namespace
