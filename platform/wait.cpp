@@ -110,8 +110,11 @@ void WatchList::Add(int fd, short events, unsigned (*onEvents)(int, short)) {
 }
 
 unsigned WaitForEvents(int64_t deadlineMs) {
-    unsigned result = Ready();
-    if (result != 0) return result;
+    // News found before the sleep ends the wait, but only after one look at
+    // every descriptor without sleeping: a line that always has news (a
+    // caller who sends without a pause) must not starve the rest the wait
+    // serves (the signal pipe, the keyboard, watchers).
+    const unsigned early = Ready();
 
     WatchList list;
     for (int i = 0; i < state.ClientCount; ++i) {
@@ -125,13 +128,13 @@ unsigned WaitForEvents(int64_t deadlineMs) {
 
     if (state.BeforeSleep != nullptr) state.BeforeSleep();
     bool fake = FakeClockActive();
-    int timeout = fake ? 0 : TimeoutMs(deadlineMs);
+    int timeout = fake || early != 0 ? 0 : TimeoutMs(deadlineMs);
     int woken = poll(fds, static_cast<nfds_t>(list.Count), timeout);
     if (woken < 0 && errno != EINTR) woken = 0;
 
     // What the descriptors reported is taken first, so a handler run for a
     // signal of the same wake-up sees the line as it is (a hang-up taken).
-    result = 0;
+    unsigned result = early;
     if (woken > 0) {
         for (int i = 0; i < list.Count; ++i) {
             if (fds[i].revents != 0 && list.Watches[i].OnEvents != nullptr) {

@@ -22,7 +22,8 @@ enum WaitResult : unsigned {
 };
 
 // `deadlineMs` is in NowMs() terms (platform/clock.h); -1 waits without
-// limit. The wait may also come back before the deadline with nothing to
+// limit. What is ready before the sleep ends the wait at once, after one
+// look at every descriptor without sleeping. The wait may also come back before the deadline with nothing to
 // report (a line took bytes that waited to be sent): callers check their own
 // deadline and the receive ring, and wait again. Bytes already reported and
 // left in the ring do not wake the next wait, nor do local keys already

@@ -2,9 +2,10 @@
 //
 // Every message is a frame: one byte naming its kind, two bytes of payload
 // length (high byte first), then the payload. The watcher speaks first
-// (Hello); the session answers a listing with its Info and closes, and a
-// watcher with its Info, the whole screen and the watcher's role, then
-// screen updates as the screen changes.
+// (Hello, within WatchHelloLimitMs); the session answers a listing with its
+// Info and closes, and a watcher with its Info, the whole screen and the
+// watcher's role, then screen updates as the screen changes (or with Busy,
+// and closes, when every watcher's place is taken).
 //
 // Screen payload: the cursor's row and column (one byte each, from 1), then
 // runs of changed cells, each the index of its first cell (two bytes), the
@@ -28,10 +29,15 @@ inline constexpr uint8_t Info = 'i';    // WatchInfo
 inline constexpr uint8_t Screen = 's';  // changed cells and the cursor
 inline constexpr uint8_t Role = 'r';    // one byte: 1 the watcher holds the keys, 0 it views only
 inline constexpr uint8_t Shell = 'x';   // run the shell now; the line is held until ShellDone
+inline constexpr uint8_t Busy = 'f';    // every watcher's place is taken; the session closes
 }  // namespace WatchFrame
 
 inline constexpr uint8_t HelloList = 'l';
 inline constexpr uint8_t HelloView = 'v';
+
+// A connection that has not said Hello this long after it was taken is
+// closed.
+inline constexpr int64_t WatchHelloLimitMs = 2000;
 
 // Larger frames are a broken peer: the whole screen fits easily.
 inline constexpr size_t WatchFrameMax = 8192;

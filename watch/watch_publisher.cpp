@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
+#include "platform/clock.h"
 #include "platform/unique_fd.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
@@ -21,15 +23,21 @@
 
 namespace {
 
-// Watchers and listings at once; more are turned away (each is one of the
-// wait's descriptors).
-constexpr size_t MaxConnections = 8;
+// Places for watchers (each is one of the wait's descriptors). Only a
+// watcher that said Hello for a view holds one; a watcher that finds them
+// all taken is told the node is busy.
+constexpr size_t MaxWatchers = 8;
+// Connections that have not said Hello yet. A new one beyond these closes
+// the oldest of them, so connections that never speak keep nobody out.
+constexpr size_t MaxGreeting = 8;
 constexpr char ScanF5 = 63;
 
 struct Watcher {
     UniqueFd Fd;
     FrameReader In;
     std::string Out;
+    int64_t HelloByMs = 0;     // closed when it has not said Hello by then
+    bool Greeted = false;      // said Hello (for a view or a listing)
     bool Viewing = false;      // said Hello for a view (not a listing)
     bool CloseWhenSent = false;  // a listing, answered
     bool Keys = false;         // holds the keys
@@ -104,8 +112,20 @@ void AppendInfo(Watcher& watcher, const WatchInfo& info) {
     watcher.Info = info;
 }
 
+size_t ViewingCount() {
+    size_t count = 0;
+    for (const auto& watcher : publisher.Watchers) count += watcher->Viewing ? 1 : 0;
+    return count;
+}
+
 void Hello(Watcher& watcher, std::string_view payload) {
-    if (watcher.Viewing || watcher.CloseWhenSent || payload.size() != 1) return;
+    if (watcher.Greeted || payload.size() != 1) return;
+    watcher.Greeted = true;
+    if (static_cast<uint8_t>(payload[0]) == HelloView && ViewingCount() >= MaxWatchers) {
+        AppendFrame(watcher.Out, WatchFrame::Busy, "");
+        watcher.CloseWhenSent = true;
+        return;
+    }
     AppendInfo(watcher, CurrentInfo());
     if (static_cast<uint8_t>(payload[0]) != HelloView) {
         watcher.CloseWhenSent = true;
@@ -169,15 +189,44 @@ bool PeerAllowed(int fd) {
     return peer.uid == ::geteuid() || peer.uid == 0;
 }
 
+// The connections that have not said Hello, oldest first.
+std::vector<Watcher*> Greeting() {
+    std::vector<Watcher*> greeting;
+    for (const auto& watcher : publisher.Watchers)
+        if (!watcher->Greeted) greeting.push_back(watcher.get());
+    return greeting;
+}
+
+// Takes what the backlog holds (it holds at most what listen() allowed).
 unsigned ListenerReady(int fd, short) {
     for (;;) {
         UniqueFd peer(::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!peer.Valid()) return 0;
-        if (!PeerAllowed(peer.Get()) || publisher.Watchers.size() >= MaxConnections) continue;
+        if (!PeerAllowed(peer.Get())) continue;
+        const std::vector<Watcher*> greeting = Greeting();
+        if (greeting.size() >= MaxGreeting) Drop(greeting.front());
         auto watcher = std::make_unique<Watcher>();
         watcher->Fd = std::move(peer);
+        watcher->HelloByMs = NowMs() + WatchHelloLimitMs;
         publisher.Watchers.push_back(std::move(watcher));
     }
+}
+
+// Closes the connections whose time to say Hello has passed.
+void DropSilent() {
+    const int64_t now = NowMs();
+    for (Watcher* watcher : Greeting())
+        if (now >= watcher->HelloByMs) Drop(watcher);
+}
+
+// The wait sleeps no longer than the first time to say Hello that is still
+// to come; without a connection waiting for one, as long as it likes.
+int UntilNextHelloLimit() {
+    int64_t first = -1;
+    for (Watcher* watcher : Greeting())
+        if (first < 0 || watcher->HelloByMs < first) first = watcher->HelloByMs;
+    if (first < 0) return -1;
+    return static_cast<int>(std::max<int64_t>(0, first - NowMs()));
 }
 
 // Before the wait sleeps: each viewing watcher gets what changed since it
@@ -204,6 +253,7 @@ void FlushWatchers() {
 // this is the listening socket alone.
 void WatchForSleep(WatchList& list) {
     if (!publisher.Listener.Valid()) return;
+    DropSilent();
     FlushWatchers();
     list.Add(publisher.Listener.Get(), POLLIN, ListenerReady);
     for (const auto& watcher : publisher.Watchers)
@@ -295,6 +345,7 @@ bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource sou
     }
     WaitClient client;
     client.Watch = WatchForSleep;
+    client.LongestSleepMs = UntilNextHelloLimit;
     AddWaitClient(client);
     SetShellElsewhere(WatcherShell);
     return true;
@@ -314,7 +365,7 @@ void StopWatchPublisher() {
 
 bool WatchPublisherActive() { return publisher.Listener.Valid(); }
 
-bool WatchersAttached() { return !publisher.Watchers.empty(); }
+bool WatchersAttached() { return ViewingCount() > 0; }
 
 const std::string& WatchSocketPath() { return publisher.Path; }
 

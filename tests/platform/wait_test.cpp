@@ -86,7 +86,8 @@ TEST_F(WaitTest, AClientsReadyWorkEndsTheWaitBeforeItSleepsAndIsServedOnce) {
     AddWaitClient(TestClient());
     AddWaitClient(TestClient());  // the same client again is not a second one
     EXPECT_EQ(WaitForEvents(-1), unsigned{WaitCallerInput});
-    EXPECT_EQ(logged.ReadyCalls, 1);
+    // Before and after the look at the descriptors, without a sleep between.
+    EXPECT_EQ(logged.ReadyCalls, 2);
 }
 
 TEST_F(WaitTest, AClientsLongestSleepBoundsAWaitWithoutDeadline) {

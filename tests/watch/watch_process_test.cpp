@@ -379,3 +379,114 @@ TEST(WatchProcess, TheSocketGoesOnAFatalSignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A connection to the session's socket that has said nothing yet.
+int ConnectSilently(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = AddressOf(path);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SendHello(int fd, uint8_t what) {
+    std::string hello;
+    AppendFrame(hello, WatchFrame::Hello, std::string(1, static_cast<char>(what)));
+    ASSERT_EQ(::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+}
+
+// Whether the session closed the connection within `timeoutMs` (what it
+// sent before is read and dropped).
+bool ClosedWithin(int fd, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        pollfd entry{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) != 1) return false;
+        char buffer[8192];
+        if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
+    }
+}
+
+}  // namespace
+
+// Connections that never say Hello keep nobody out: the listing and a
+// watcher still get the session while they are open, and the session closes
+// each of them after its time to speak.
+TEST(WatchProcess, SilentConnectionsAreClosedAndKeepNobodyOut) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    std::vector<int> silent;
+    for (int i = 0; i < 12; ++i) {
+        const int fd = ConnectSilently(s.Socket());
+        ASSERT_GE(fd, 0) << "connection " << i;
+        silent.push_back(fd);
+    }
+    door.Pump(200);
+
+    DoorProcess listing(WatcherOptions(s, {}));
+    EXPECT_EQ(listing.WaitExit(Wait), 0);
+    listing.Pump(50);
+    EXPECT_TRUE(listing.SysopScreen().Contains("   1  JOHN DOE")) << listing.SysopScreen().Text();
+    DoorProcess watcher(WatcherOptions(s));
+    Attach(door, watcher, "Hit ENTER to Continue");
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int fd : silent) EXPECT_TRUE(ClosedWithin(fd, WatchHelloLimitMs + 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(WatchHelloLimitMs + 3000));
+    for (int fd : silent) ::close(fd);
+    watcher.SendSysop("q");
+    EXPECT_EQ(watcher.WaitExit(Wait), 0);
+    EXPECT_TRUE(door.Running());
+}
+
+// "Busy" is not "none": with every watcher's place taken a watcher is told
+// so and exits 1, and a session that does not answer (stopped here) is
+// listed as busy, with status 1. Only a node without a session is "none".
+TEST(WatchProcess, BusyIsToldFromNone) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    StartDoor(door, s);
+    std::vector<int> viewers;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = ConnectSilently(s.Socket());
+        ASSERT_GE(fd, 0);
+        SendHello(fd, HelloView);
+        pollfd answer{fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&answer, 1, Wait), 1) << "viewer " << i << " answered";
+        viewers.push_back(fd);
+    }
+    door.Pump(200);
+    DoorProcess ninth(WatcherOptions(s));
+    EXPECT_EQ(ninth.WaitExit(Wait), 1);
+    ninth.Pump(50);
+    EXPECT_TRUE(ninth.SysopScreen().Contains("busy; every watcher's place is taken")) << ninth.SysopScreen().Text();
+    ::close(viewers.back());
+    viewers.pop_back();
+    door.Pump(200);
+    DoorProcess placed(WatcherOptions(s));
+    Attach(door, placed, "Hit ENTER to Continue");
+    placed.SendSysop("q");
+    EXPECT_EQ(placed.WaitExit(Wait), 0);
+    for (int fd : viewers) ::close(fd);
+
+    door.Signal(SIGSTOP);
+    DoorProcess listing(WatcherOptions(s, {}));
+    EXPECT_EQ(listing.WaitExit(Wait), 1);
+    listing.Pump(50);
+    EXPECT_TRUE(listing.SysopScreen().Contains("node 1: a session is running but busy")) << listing.SysopScreen().Text();
+    EXPECT_FALSE(listing.SysopScreen().Contains("No sessions are running"));
+    door.Signal(SIGCONT);
+
+    DoorProcess none(WatcherOptions(s, {"2"}));
+    EXPECT_EQ(none.WaitExit(Wait), 1);
+    none.Pump(50);
+    EXPECT_TRUE(none.SysopScreen().Contains("no session is running on this node")) << none.SysopScreen().Text();
+    EXPECT_TRUE(door.Running());
+}

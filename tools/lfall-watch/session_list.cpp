@@ -26,17 +26,26 @@ int ListSessions(const std::string& dir) {
     }
     std::sort(nodes.begin(), nodes.end());
     std::vector<WatchInfo> sessions;
+    std::vector<int> busy;
     for (int node : nodes) {
         WatchInfo info;
-        // A socket nobody answers on is left by a session that was killed.
-        if (ReadSessionInfo(NodeSocketPath(dir, node), info, AnswerWaitMs)) sessions.push_back(info);
+        // A socket nobody listens on is left by a session that was killed.
+        const Reach reach = ReadSessionInfo(NodeSocketPath(dir, node), info, AnswerWaitMs);
+        if (reach == Reach::Connected) sessions.push_back(info);
+        if (reach == Reach::Busy || reach == Reach::Failed) busy.push_back(node);
     }
-    if (sessions.empty()) {
+    if (sessions.empty() && busy.empty()) {
         std::printf("No sessions are running (%s).\n", dir.c_str());
         return 0;
     }
-    std::printf("%4s  %-24s %-20s %s\n", "NODE", "CALLER", "TOPIC", "MINUTES LEFT");
-    for (const WatchInfo& info : sessions)
-        std::printf("%4d  %-24s %-20s %d\n", info.Node, info.Caller.c_str(), info.Topic.c_str(), info.MinutesLeft);
-    return 0;
+    if (!sessions.empty()) {
+        std::printf("%4s  %-24s %-20s %s\n", "NODE", "CALLER", "TOPIC", "MINUTES LEFT");
+        for (const WatchInfo& info : sessions)
+            std::printf("%4d  %-24s %-20s %d\n", info.Node, info.Caller.c_str(), info.Topic.c_str(),
+                        info.MinutesLeft);
+    }
+    // A node whose session is there but did not answer is not "none".
+    for (int node : busy)
+        std::fprintf(stderr, "lfall-watch: node %d: a session is running but busy; it did not answer\n", node);
+    return busy.empty() ? 0 : 1;
 }

@@ -21,6 +21,8 @@
 
 namespace {
 constexpr char Escape = 27;
+// A session busy with something else still answers at its next wait.
+constexpr int AnswerWaitMs = 5000;
 
 volatile sig_atomic_t stopRequested = 0;
 void NoteStop(int) { stopRequested = 1; }
@@ -170,26 +172,37 @@ int ViewSession(const std::string& socketPath) {
     View view;
     ClearTextScreen();
     std::memcpy(view.Cells, TextScreen, ScreenBytes);
-    std::string problem;
-    if (!view.Connection.Connect(socketPath, problem)) {
-        std::fprintf(stderr, "lfall-watch: %s\n", problem.c_str());
-        return 1;
-    }
-    if (!view.Connection.Send(WatchFrame::Hello, std::string(1, static_cast<char>(HelloView)))) {
-        std::fprintf(stderr, "lfall-watch: %s: the session closed the connection\n", socketPath.c_str());
-        return 1;
-    }
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "lfall-watch: watching a node needs a terminal\n");
         return 1;
     }
+    std::string problem;
+    if (view.Connection.Connect(socketPath, problem) != Reach::Connected) {
+        std::fprintf(stderr, "lfall-watch: %s\n", problem.c_str());
+        return 1;
+    }
+    // The session's first answer says whether this watcher has a place.
+    uint8_t kind = 0;
+    std::string payload;
+    if (!view.Connection.Send(WatchFrame::Hello, std::string(1, static_cast<char>(HelloView))) ||
+        !ReceiveFrame(view.Connection, kind, payload, AnswerWaitMs)) {
+        std::fprintf(stderr, "lfall-watch: %s: the session is busy; it did not answer\n", socketPath.c_str());
+        return 1;
+    }
+    if (kind == WatchFrame::Busy) {
+        std::fprintf(stderr, "lfall-watch: %s: the session is busy; every watcher's place is taken\n",
+                     socketPath.c_str());
+        return 1;
+    }
+    if (kind == WatchFrame::Info) DecodeWatchInfo(payload, view.Info);
     struct sigaction stop {};
     stop.sa_handler = NoteStop;
     for (int s : {SIGTERM, SIGHUP}) ::sigaction(s, &stop, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
     StartCurses(view);
     Draw(view);
-    Run(view);
+    // What came with the first answer (the screen, the role).
+    if (TakeFrames(view)) Run(view);
     endwin();
     if (!view.Ended.empty()) std::printf("%s\n", view.Ended.c_str());
     return 0;

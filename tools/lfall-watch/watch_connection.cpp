@@ -1,6 +1,7 @@
 // Connecting to a node's socket and moving frames over it.
 #include "watch_connection.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -9,19 +10,27 @@
 #include <cerrno>
 #include <cstring>
 
-bool WatchConnection::Connect(const std::string& path, std::string& problem, bool wait) {
+Reach WatchConnection::Connect(const std::string& path, std::string& problem) {
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path) {
         problem = path + ": path too long for a socket";
-        return false;
+        return Reach::Failed;
     }
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     if (!fd.Valid() || ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        problem = path + ": " + std::strerror(errno);
-        if (errno == ECONNREFUSED) problem = path + ": no session is running on this node";
-        return false;
+        const int error = errno;
+        problem = path + ": " + std::strerror(error);
+        if (error == ECONNREFUSED || error == ENOENT) {
+            problem = path + ": no session is running on this node";
+            return Reach::NoSession;
+        }
+        if (error == EAGAIN) {
+            problem = path + ": the session is busy and did not take the connection";
+            return Reach::Busy;
+        }
+        return Reach::Failed;
     }
     // Only a session of the same user (or root) is believed.
     ucred peer{};
@@ -29,10 +38,12 @@ bool WatchConnection::Connect(const std::string& path, std::string& problem, boo
     if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
         (peer.uid != ::geteuid() && peer.uid != 0)) {
         problem = path + ": the socket belongs to another user";
-        return false;
+        return Reach::Failed;
     }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
     fd_ = std::move(fd);
-    return true;
+    return Reach::Connected;
 }
 
 bool WatchConnection::Send(uint8_t kind, std::string_view payload) {
@@ -68,15 +79,23 @@ bool WatchConnection::Receive(int waitMs) {
     return !reader_.Broken();
 }
 
-bool ReadSessionInfo(const std::string& path, WatchInfo& info, int waitMs) {
+bool ReceiveFrame(WatchConnection& connection, uint8_t& kind, std::string& payload, int waitMs) {
+    while (!connection.Next(kind, payload)) {
+        if (!connection.Receive(waitMs)) return false;
+    }
+    return true;
+}
+
+Reach ReadSessionInfo(const std::string& path, WatchInfo& info, int waitMs) {
     WatchConnection connection;
     std::string problem;
-    if (!connection.Connect(path, problem, /*wait=*/false)) return false;
-    if (!connection.Send(WatchFrame::Hello, std::string(1, static_cast<char>(HelloList)))) return false;
+    const Reach reach = connection.Connect(path, problem);
+    if (reach != Reach::Connected) return reach;
+    // A live session that takes the connection and then says nothing (or
+    // closes it) is busy.
+    if (!connection.Send(WatchFrame::Hello, std::string(1, static_cast<char>(HelloList)))) return Reach::Busy;
     uint8_t kind = 0;
     std::string payload;
-    while (connection.Receive(waitMs)) {
-        if (connection.Next(kind, payload)) return kind == WatchFrame::Info && DecodeWatchInfo(payload, info);
-    }
-    return false;
+    if (!ReceiveFrame(connection, kind, payload, waitMs)) return Reach::Busy;
+    return kind == WatchFrame::Info && DecodeWatchInfo(payload, info) ? Reach::Connected : Reach::Busy;
 }

@@ -8,12 +8,20 @@
 #include "platform/unique_fd.h"
 #include "watch/watch_protocol.h"
 
+// How a connection to a node's socket went.
+enum class Reach {
+    Connected,
+    NoSession,  // nothing at the path, or a socket nobody listens on
+    Busy,       // a live session that did not take the connection or answer
+    Failed,     // anything else (the reason in the problem)
+};
+
 class WatchConnection {
 public:
-    // Connects to the socket at `path`; false with the reason in `problem`.
-    // Without `wait`, a session that has not yet taken the connections
-    // already waiting for it (it is busy) is left alone.
-    bool Connect(const std::string& path, std::string& problem, bool wait = true);
+    // Connects to the socket at `path` without waiting: a session that has
+    // not yet taken the connections already waiting for it is Busy. The
+    // reason in `problem` unless Connected. Then reads and writes wait.
+    Reach Connect(const std::string& path, std::string& problem);
     int Fd() const { return fd_.Get(); }
 
     // Writes a whole frame (waiting as long as it takes); false when the
@@ -31,6 +39,11 @@ private:
     FrameReader reader_;
 };
 
-// Connects, asks for a listing and reads the session's info; false when
-// no session answers at the path within `waitMs`.
-bool ReadSessionInfo(const std::string& path, WatchInfo& info, int waitMs);
+// Reads frames until a whole one came; false when the session went away
+// or sent nothing within `waitMs`.
+bool ReceiveFrame(WatchConnection& connection, uint8_t& kind, std::string& payload, int waitMs);
+
+// Connects, asks for a listing and reads the session's info: Connected
+// with `info`, NoSession, or Busy when the socket is live but no answer
+// came within `waitMs`.
+Reach ReadSessionInfo(const std::string& path, WatchInfo& info, int waitMs);
