@@ -33,10 +33,10 @@ void ReadDoor32Sys(const std::string& irqText, const std::string& addressText) {
     ReadDropFileItems([] {
         DoorSessionRecord& s = DoorSession;
         DropFileLines file = ReadDropFileLines(s.DropFilePath);
-        const int16_t commType = Int16Item(file, 1, "comm type");
+        const int32_t commType = ExactInt32Item(file, 1, "comm type");
         if (commType < 0 || commType > 2)
             BadItem(file, 1, "comm type " + std::to_string(commType) + ", not 0 (local), 1 (serial) or 2 (telnet)");
-        const int32_t handle = Int32Item(file, 2, "handle");
+        const int32_t handle = ExactInt32Item(file, 2, "handle");
         const int32_t speed = Int32Item(file, 3, "speed");
         LineItem(file, 4, "BBS name");
         s.UserRecord = FloatItem(file, 5, "user number");
@@ -45,7 +45,7 @@ void ReadDoor32Sys(const std::string& irqText, const std::string& addressText) {
         s.SecurityLevel = Int16Item(file, 8, "security level");
         s.MinutesAllowed = FloatItem(file, 9, "minutes left");
         s.Graphics = GraphicsOfEmulation(Int16Item(file, 10, "emulation"));
-        s.Node = FloatItem(file, 11, "node");
+        s.Node = NodeItem(file, 11, static_cast<float>(ExactInt32Item(file, 11, "node")));
 
         if (SessionRunsLocal(commType == 0)) {
             s.BaudRate = 1;

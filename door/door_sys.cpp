@@ -49,7 +49,7 @@ void ReadDoorSys(const std::string& irqText, const std::string& addressText) {
         s.BaudRate = local ? 1 : RemoteSpeed(speed);
         s.DataBits = FloatItem(file, 3, "data bits");
         DoorStart.DataBitsLine = 3;
-        s.Node = FloatItem(file, 4, "node");
+        s.Node = NodeItem(file, 4, FloatItem(file, 4, "node"));
         // A locked port speed: the session counts 19200 whatever the caller
         // connected at, and the device keeps the speed the BBS locked it at.
         if (TrimRight(TextItem(file, 5, "speed locked")) == "Y" && s.BaudRate != 1) {

@@ -13,6 +13,7 @@
 #include "door/config_file.h"
 #include "door/doorclose.h"
 #include "door/dropfile_common.h"
+#include "door/dropfile_items.h"
 #include "door/dropfiles.h"
 #include "door/failure_report.h"
 #include "door/session.h"
@@ -75,7 +76,7 @@ void DefineWindows() {
 // The node's number as the watch socket's name carries it.
 int WatchNode() {
     const float node = DoorSession.Node;
-    return node >= 0 && node <= 65535 ? static_cast<int>(node) : 0;
+    return node >= 0 && node <= MaxNode ? static_cast<int>(node) : 0;
 }
 
 // What a watcher's listing shows of the session.

@@ -99,6 +99,23 @@ std::string TextItem(const DropFileLines& file, int line, std::string_view item)
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+int32_t ExactInt32Item(const DropFileLines& file, int line, std::string_view item) {
+    const std::string text = TrimBoth(LineItem(file, line, item));
+    std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (digits == text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos) {
+        throw DropFileError{"Drop file ( " + file.Path + " ) " + ItemName(line, item) +
+                            " is not a whole number: " + text};
+    }
+    return static_cast<int32_t>(WholeItem(file, line, item, -2147483648.0, 2147483647.0));
+}
+
+float NodeItem(const DropFileLines& file, int line, float value) {
+    if (value >= 0 && value <= MaxNode) return value;
+    throw DropFileError{"Drop file ( " + file.Path + " ) " + ItemName(line, "node") + " is " +
+                        TrimBoth(LineItem(file, line, "node")) + ", not a node the door can serve (0 to " +
+                        std::to_string(MaxNode) + ")"};
+}
+
 int16_t Int16Item(const DropFileLines& file, int line, std::string_view item) {
     return static_cast<int16_t>(WholeItem(file, line, item, -32768.0, 32767.0));
 }

@@ -54,6 +54,19 @@ int16_t Int16Item(const DropFileLines& file, int line, std::string_view item);
 int32_t Int32Item(const DropFileLines& file, int line, std::string_view item);
 float FloatItem(const DropFileLines& file, int line, std::string_view item);
 double DoubleItem(const DropFileLines& file, int line, std::string_view item);
+// The number of a line that holds nothing else (blanks around it aside),
+// for the numbers that pick a descriptor or a node: "0x5" read as the 0 at
+// its start would name another one than the BBS meant. Throws
+// DropFileError naming the line for anything else, or a number too large.
+int32_t ExactInt32Item(const DropFileLines& file, int line, std::string_view item);
+
+// The highest node number the door can serve (a watch socket's name
+// carries it).
+constexpr int MaxNode = 65535;
+// `value`, the node read from line `line`; throws DropFileError naming the
+// line when it is outside 0 to MaxNode.
+float NodeItem(const DropFileLines& file, int line, float value);
+
 // A number taken from line `line` some other way, made single precision by
 // the same rule as FloatItem.
 float FloatOfItem(const DropFileLines& file, int line, std::string_view item, double value);

@@ -325,6 +325,8 @@ const BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase BadFilesEndTheProgra
      "line 15 (security level) holds a number too large for it: 40000"},
     {"a speed beyond 32 bits", BaseLinesWith(0, 2, "9999999999"),
      "line 2 (speed) holds a number too large for it: 9999999999"},
+    {"node 70000", BaseLinesWith(0, 4, "70000"),
+     "line 4 (node) is 70000, not a node the door can serve (0 to 65535)"},
 };
 
 void PrintTo(const BadFilesEndTheProgramWithOneLineAndStayAsTheyWereCase& c, std::ostream* os) {

@@ -33,6 +33,12 @@ std::string DoorSys(const std::string& dataBits) {
     return text;
 }
 
+// A telnet DOOR32.SYS with `handle` on line 2 and `node` on line 11.
+std::string Door32Sys(const std::string& handle, const std::string& node) {
+    return "2\r\n" + handle + "\r\n38400\r\nThe Lantern Room\r\n17\r\nRosa Delgado\r\nMarigold\r\n50\r\n44\r\n1\r\n" +
+           node + "\r\n";
+}
+
 std::string ReadIfThere(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? ReadFile(path) : std::string();
@@ -46,6 +52,7 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
         std::vector<std::string> lines;        // on the sysop's terminal, in order
         std::string logged;                    // the first log line, after its time stamp and
                                                // "lfall[pid]: ", the drop file's path made whole
+        std::string door32 = Door32Sys("250", "4");  // the door32.sys written
     };
     const std::string D = "{dir}";
     const Case cases[] = {
@@ -65,6 +72,16 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
          {"Drop file ( {dir}/door32.sys ) line 2: handle 250 is not open: Bad file descriptor"},
          "node 4, drop file {dir}/door32.sys: Drop file ( {dir}/door32.sys ) line 2: handle 250 is not open: "
          "Bad file descriptor"},
+        // Read as the number at its start, "0x5" would be descriptor 0.
+        {"DOOR32.SYS handle with more after its number", "8", {"DROP={dir}/door32.sys"},
+         {"Drop file ( {dir}/door32.sys ) line 2 (handle) is not a whole number: 0x5"},
+         "drop file {dir}/door32.sys: Drop file ( {dir}/door32.sys ) line 2 (handle) is not a whole number: 0x5",
+         Door32Sys("0x5", "4")},
+        {"DOOR32.SYS node the door cannot serve", "8", {"DROP={dir}/door32.sys"},
+         {"Drop file ( {dir}/door32.sys ) line 11 (node) is 99999999, not a node the door can serve (0 to 65535)"},
+         "drop file {dir}/door32.sys: Drop file ( {dir}/door32.sys ) line 11 (node) is 99999999, not a node the "
+         "door can serve (0 to 65535)",
+         Door32Sys("250", "99999999")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,8 +91,7 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
             return text;
         };
         WriteFile(dir + "/DOOR.SYS", DoorSys(c.dataBits));
-        WriteFile(dir + "/door32.sys", "2\r\n250\r\n38400\r\nThe Lantern Room\r\n17\r\nRosa Delgado\r\n"
-                                       "Marigold\r\n50\r\n44\r\n1\r\n4\r\n");
+        WriteFile(dir + "/door32.sys", c.door32);
         DoorProcessOptions options;
         options.Args = {"lfall.cfg"};
         for (const std::string& arg : c.args) options.Args.push_back(fill(arg));
