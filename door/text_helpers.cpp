@@ -12,6 +12,37 @@ std::string UpperAscii(std::string_view text) {
     return upper;
 }
 
+namespace {
+
+// Code page 437 small letters and their capitals.
+constexpr unsigned char Cp437Pairs[][2] = {
+    {0x81, 0x9A},  // ü Ü
+    {0x82, 0x90},  // é É
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x87, 0x80},  // ç Ç
+    {0x91, 0x92},  // æ Æ
+    {0x94, 0x99},  // ö Ö
+    {0xA4, 0xA5},  // ñ Ñ
+    {0xE5, 0xE4},  // σ Σ
+    {0xED, 0xE8},  // φ Φ
+};
+
+}  // namespace
+
+char UpperCp437(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    for (const auto& pair : Cp437Pairs)
+        if (byte == pair[0]) return static_cast<char>(pair[1]);
+    return UpperAscii(c);
+}
+
+std::string UpperCp437(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = UpperCp437(c);
+    return upper;
+}
+
 std::string TrimRight(std::string_view text, bool nulsToo) {
     std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == ' ' || (nulsToo && text[end - 1] == '\0'))) --end;

@@ -1,6 +1,6 @@
-// Small text helpers shared by the door and the game. All of them work on
-// ASCII alone: other bytes (code page 437 letters among them) stay as they
-// are.
+// Small text helpers shared by the door and the game. All of them but
+// UpperCp437 work on ASCII alone: other bytes (code page 437 letters among
+// them) stay as they are.
 #pragma once
 
 #include <string>
@@ -10,6 +10,13 @@
 char UpperAscii(char c);
 char LowerAscii(char c);
 std::string UpperAscii(std::string_view text);
+
+// Capitals for judging a caller's letters: a to z, and the code page 437
+// letters that have a capital there (ü Ü, é É, ä Ä, å Å, ç Ç, æ Æ, ö Ö,
+// ñ Ñ, σ Σ, φ Φ). A UTF-8 caller's letters arrive already turned into code
+// page 437, so "CAFÉ" and "café" judge alike from either kind of terminal.
+char UpperCp437(char c);
+std::string UpperCp437(std::string_view text);
 
 // The text without trailing blanks (and NULs, with `nulsToo`).
 std::string TrimRight(std::string_view text, bool nulsToo = false);

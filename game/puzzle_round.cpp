@@ -42,7 +42,7 @@ void JoinBoard() { R.Board = R.Shown; }
 
 void ReadCommand(const char* prompt, int maxLength) {
     AskInput(prompt, 0, maxLength, 12);
-    R.Command = TrimRight(UpperAscii(DoorSession.InputText));
+    R.Command = TrimRight(UpperCp437(DoorSession.InputText));
 }
 
 void ShowBoardScreen(const std::string& hint) {
@@ -268,7 +268,7 @@ void GuessLetter(char letter) {
     R.SpinNeeded = true;
     int count = 0;
     for (std::size_t i = 0; i < R.Letters.size(); ++i) {
-        if (UpperAscii(R.Letters[i]) == letter) {
+        if (UpperCp437(R.Letters[i]) == letter) {
             R.Shown[i] = letter;
             ++count;
         }
@@ -282,7 +282,7 @@ void GuessLetter(char letter) {
     JoinBoard();
     bool all = true;
     for (std::size_t i = 0; i < R.Letters.size(); ++i)
-        if (UpperAscii(R.Shown[i]) != UpperAscii(R.Letters[i])) all = false;
+        if (UpperCp437(R.Shown[i]) != UpperCp437(R.Letters[i])) all = false;
     if (all) {
         // The last letter ends the game at once, without a bonus.
         R.LastResult = LetterResult::None;
@@ -308,7 +308,7 @@ void BuyVowel(const std::string& entry) {
 
 void TrySolve(const std::string& attempt) {
     R.WrongPending = false;
-    if (UpperAscii(TrimRight(attempt)) == UpperAscii(R.Phrase)) {
+    if (UpperCp437(TrimRight(attempt)) == UpperCp437(R.Phrase)) {
         R.Solved = true;
         R.Finished = true;
     } else {

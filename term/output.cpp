@@ -174,13 +174,20 @@ void RingBell() {
 
 void ClearScreen() {
     DoorSession.CurrentWindow = 1;
-    // Puts the current colour back on the local window; the caller's
-    // terminal keeps its colour across the form feed, so nothing is sent.
+    // Puts the current colour back on the local window.
     std::string sequence;
     ColorSequence(sequence, static_cast<int>(DoorSession.Foreground),
                   static_cast<int>(DoorSession.Background));
     int16_t status = 0;
     WinClear(1, status);
-    if (DoorSession.BaudRate != 1) SendRemote("\f");
+    if (DoorSession.BaudRate != 1) {
+        // An ANSI terminal of today takes a form feed for a line feed, so an
+        // ANSI caller gets what the game's full screens send: the colour, the
+        // erase (in that colour) and the home. Plain text keeps the form feed.
+        if (DoorSession.Graphics == 1)
+            SendRemote(sequence + "\x1b[2J\x1b[H");
+        else
+            SendRemote("\f");
+    }
     DrawStatusLine();
 }

@@ -67,4 +67,6 @@ void CursorTo(int&& row, int&& column);
 
 void NewLines(int count);
 void RingBell();
+// Clears the main window; the caller gets a form feed, or in an ANSI
+// session the current colour, ESC [2J and ESC [H.
 void ClearScreen();

@@ -113,13 +113,16 @@ TEST_F(Codes, EveryWriteRedrawsTheStatusLineFirst) {
     }
 }
 
-TEST_F(Codes, ClearScreenMacroSendsAFormFeed) {
+TEST_F(Codes, ClearScreenMacroClearsTheCallersScreen) {
     OpenCallerLine();
-    ShowPlain("old", 0);
-    EXPECT_EQ(CallerReceived(), "old");
-    ShowPlain("@CLS@new", 0);
-    EXPECT_EQ(CallerReceived(), "\fnew");
-    EXPECT_EQ(LocalText(1, 1, 4), "new ");
+    for (float graphics : {1.0f, 0.0f}) {
+        DoorSession.Graphics = graphics;
+        ShowPlain("old", 0);
+        EXPECT_EQ(CallerReceived(), "old");
+        ShowPlain("@CLS@new", 0);
+        EXPECT_EQ(CallerReceived(), graphics == 1 ? "\x1b[0;37;40m\x1b[2J\x1b[Hnew" : "\fnew");
+        EXPECT_EQ(LocalText(1, 1, 4), "new ");
+    }
 }
 
 TEST_F(Codes, MacroValuesFromTheSession) {

@@ -176,23 +176,38 @@ TEST_F(Output, CursorToDoesNothingWithoutAnsi) {
     }
 }
 
-TEST_F(Output, ClearScreenSendsOneFormFeedAndClearsTheMainWindow) {
+// Plain text gets the form feed; an ANSI caller the current colour, the
+// erase and the home, as the full screens send them (a form feed only moves
+// an xterm down a line).
+TEST_F(Output, ClearScreenClearsTheCallersScreenAndTheMainWindow) {
+    struct Case {
+        float graphics;
+        std::string sent;
+    } cases[] = {
+        {1, "\x1b[1;31;40m\x1b[2J\x1b[H"},
+        {0, "\f"},
+        {2, "\f"},
+    };
     OpenCallerLine();
-    ShowColor("Hi", 0, 1, 12);
-    EXPECT_EQ(CallerReceived(), "\x1b[1;31;40mHi\r\n");
-    // Spoil the status rows: the clear draws them again.
-    for (int column = 1; column <= ScreenColumns; ++column)
-        TextScreen[((ScreenRows - 1) * ScreenColumns + column - 1) * 2] = 'Z';
-    DoorSession.CurrentWindow = 2;
-    ClearScreen();
-    EXPECT_EQ(CallerReceived(), "\f");
-    EXPECT_EQ(DoorSession.CurrentWindow, 1);
-    EXPECT_EQ(ScreenRowText(1), std::string(80, ' '));
-    int row = 0, column = 0;
-    LocalCursor(row, column);
-    EXPECT_EQ(row, 1);
-    EXPECT_EQ(column, 1);
-    EXPECT_NE(ScreenRowText(25).find("LFALL 1.1"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.graphics);
+        DoorSession.Graphics = c.graphics;
+        ShowColor("Hi", 0, 1, 12);
+        CallerReceived();
+        // Spoil the status rows: the clear draws them again.
+        for (int column = 1; column <= ScreenColumns; ++column)
+            TextScreen[((ScreenRows - 1) * ScreenColumns + column - 1) * 2] = 'Z';
+        DoorSession.CurrentWindow = 2;
+        ClearScreen();
+        EXPECT_EQ(CallerReceived(), c.sent);
+        EXPECT_EQ(DoorSession.CurrentWindow, 1);
+        EXPECT_EQ(ScreenRowText(1), std::string(80, ' '));
+        int row = 0, column = 0;
+        LocalCursor(row, column);
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(column, 1);
+        EXPECT_NE(ScreenRowText(25).find("LFALL 1.1"), std::string::npos);
+    }
 }
 
 TEST_F(Output, NewLinesAndBellOnBothSides) {
