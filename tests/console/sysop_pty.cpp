@@ -17,7 +17,8 @@ SysopPty::SysopPty(int rows)
 }
 
 SysopPty::~SysopPty() {
-    ::write(stop_[1], "x", 1);
+    // A full pipe already wakes the reader.
+    [[maybe_unused]] ssize_t woken = ::write(stop_[1], "x", 1);
     reader_.join();
     ::close(stop_[0]);
     ::close(stop_[1]);

@@ -50,7 +50,7 @@ TEST(ConfigFile, ProblemsNameTheFileAndWhatIsWrong) {
     mkdir((dir + "/folder.cfg").c_str(), 0755);
     // A FIFO would block an open that waits; a device would be read for ever.
     mkfifo((dir + "/fifo.cfg").c_str(), 0644);
-    symlink("/dev/zero", (dir + "/zero.cfg").c_str());
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.cfg").c_str()), 0);
     WriteFile(dir + "/huge.cfg", "DOOR.SYS\r\nBoard\r\nAda\r\nByron\r\n" + std::string(1 << 20, 'x'));
     WriteFile(dir + "/nul.cfg", std::string("/bbs/DOOR.SYS\0.bak\r\nBoard\r\nAda\r\nByron\r\n", 37));
     struct Case {

@@ -116,7 +116,7 @@ TEST_F(DropFileCommon, UnreadableDropFileEndsTheProgram) {
     const Case cases[] = {
         {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "is not a regular file"},
         {"fifo", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "is not a regular file"},
-        {"device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); }, "is not a regular file"},
+        {"device", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, "is not a regular file"},
         {"huge", [](const std::string& p) { WriteFile(p, LocalDoorSys + std::string(1 << 20, ' ')); },
          "is larger than 1 MiB, more than any real one holds"},
     };

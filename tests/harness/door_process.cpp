@@ -94,7 +94,7 @@ std::vector<std::string> ChildEnvironment(const DoorProcessOptions& options) {
     env.push_back("LANG=" + ChildLanguage());
     std::string asan = asanOptions ? asanOptions : "";
     if (!options.Faketime.empty()) {
-        env.push_back(std::string("LD_PRELOAD=") + FAKETIME_LIBRARY);
+        env.push_back(std::string("LD_PRELOAD=") + FAKETIME_PRELOAD);
         env.push_back("FAKETIME=" + options.Faketime);
         // Programs the door starts keep the same fake clock.
         env.push_back("FAKETIME_DONT_RESET=1");

@@ -34,7 +34,7 @@ protected:
         DoorProcessOptions options = GameSessionOptions(dir_);
         options.Env = modem_.Environment();
         // Both preloads: the modem's and the clock's.
-        options.Env[0] = "LD_PRELOAD=" + std::string(FAKE_MODEM_LIBRARY) + ":" + FAKETIME_LIBRARY;
+        options.Env[0] = "LD_PRELOAD=" + std::string(FAKE_MODEM_LIBRARY) + ":" + FAKETIME_PRELOAD;
         auto door = std::make_unique<DoorProcess>(options);
         EXPECT_TRUE(door->WaitCallerText("Hit ENTER to Continue", Long)) << door->CallerScreen().Text();
         return door;
