@@ -1,9 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when missing.
+# The tests build the Debian packages (debhelper, lintian) for this machine
+# and for the other architecture (amd64 and arm64: the cross compiler and
+# that architecture's libraries from Debian's multiarch packages), and run
+# the other architecture's program under qemu-user.
 # With "fuzz": also clang and its runtime for the libFuzzer targets.
 set -e
 need=""
-packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev libtelnet-dev faketime telnet strace"
+native=$(dpkg --print-architecture)
+cross=arm64
+[ "$native" = arm64 ] && cross=amd64
+packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev libtelnet-dev zlib1g-dev faketime telnet strace
+  debhelper lintian qemu-user crossbuild-essential-$cross
+  libncurses-dev:$cross libtelnet-dev:$cross zlib1g-dev:$cross pkgconf:$cross"
 [ "${1:-}" = fuzz ] && packages="$packages clang libclang-rt-14-dev"
 for pkg in $packages; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need="$need $pkg"
@@ -12,5 +21,6 @@ done
 echo "Installing:$need"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
+dpkg --print-foreign-architectures | grep -qx "$cross" || $SUDO dpkg --add-architecture "$cross"
 $SUDO apt-get update -q
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q $need
