@@ -122,12 +122,16 @@ inline std::string Format(const char* format, double value) {
     return text;
 }
 
+// Whether a figure reaches its goal, as the table says it.
+inline std::string Met(bool met) { return met ? "met" : "NOT met"; }
+
 // One line of the summary table (bench/run.sh collects them):
-// figure, baseline, lfall, ratio, goal.
+// figure, baseline, lfall, ratio, goal, and whether the goal is met
+// ("-" for a figure without a goal).
 inline void Row(const std::string& figure, const std::string& baseline, const std::string& lfall,
-                const std::string& ratio, const std::string& goal) {
-    std::printf("ROW\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), baseline.c_str(), lfall.c_str(), ratio.c_str(),
-                goal.c_str());
+                const std::string& ratio, const std::string& goal, const std::string& met = "-") {
+    std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), baseline.c_str(), lfall.c_str(), ratio.c_str(),
+                goal.c_str(), met.c_str());
     std::fflush(stdout);
 }
 

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     std::printf("  baseline %zu keys: median %.1f us, p99 %.1f us, max %.1f us\n", baselineTimes.size(), b50 * 1e6,
                 b99 * 1e6, Quantile(baselineTimes, 1.0) * 1e6);
     std::string who = "key echo, " + std::to_string(count) + " sessions in turn";
-    Row(who + ": median", us(b50), us(l50), Ratio(l50, b50), "-");
-    Row(who + ": p99", us(b99), us(l99), Ratio(l99, b99), "<= 1.1x (keep)");
+    Row(who + ": median", us(b50), us(l50), Ratio(l50, b50), "<= 1.1x (quiet machine)", Met(l50 <= 1.1 * b50));
+    Row(who + ": p99", us(b99), us(l99), Ratio(l99, b99), "<= 1.1x (quiet machine)", Met(l99 <= 1.1 * b99));
     return 0;
 }

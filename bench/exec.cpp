@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
     std::printf("  baseline median %.2f ms (min %.2f, p90 %.2f)\n", b * 1e3, Quantile(baseline, 0) * 1e3,
                 Quantile(baseline, 0.9) * 1e3);
     Row("exec to the complete title screen (median of " + std::to_string(repetitions) + ")", Format("%.2f ms", b * 1e3),
-        Format("%.2f ms", l * 1e3), Ratio(l, b), "<= 1.5x");
+        Format("%.2f ms", l * 1e3), Ratio(l, b), "<= 1.25x", Met(l <= 1.25 * b));
     return 0;
 }

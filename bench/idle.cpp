@@ -83,9 +83,9 @@ bool CpuAndWakes(std::vector<Group>& groups, const DoorDir& dir, double window) 
         std::string who = l.Count == 1 ? "1 idle session" : std::to_string(l.Count) + " idle sessions";
         double lc = 100.0 * static_cast<double>(l.Ticks) / tick / elapsed;
         double bc = 100.0 * static_cast<double>(b.Ticks) / tick / elapsed;
-        Row(who + ": CPU, % of a core", Format("%.2f %%", bc), Format("%.2f %%", lc), Ratio(lc, bc), "0 %");
+        Row(who + ": CPU, % of a core", Format("%.2f %%", bc), Format("%.2f %%", lc), Ratio(lc, bc), "0 %", Met(l.Ticks == 0));
         double lw = static_cast<double>(l.Wakes) * 60.0 / elapsed, bw = static_cast<double>(b.Wakes) * 60.0 / elapsed;
-        Row(who + ": wake-ups per minute", Format("%.1f", bw), Format("%.1f", lw), Ratio(lw, bw), "0");
+        Row(who + ": wake-ups per minute", Format("%.1f", bw), Format("%.1f", lw), Ratio(lw, bw), "0", Met(l.Wakes == 0));
     }
     return true;
 }
@@ -123,11 +123,11 @@ bool MemoryRows(int count, int repetitions, const DoorDir& dir) {
     std::string who = count == 1 ? "1 idle session" : std::to_string(count) + " idle sessions";
     double lp = Median(lPss), bp = Median(bPss);
     Row(who + ": memory (PSS, alone)", Format("%.2f MB", bp), Format("%.2f MB", lp), Ratio(lp, bp),
-        count == 1 ? "-" : "<= 30 MB for 200");
+        count == 1 ? "-" : "<= 30 MB for 200", count == 1 ? "-" : Met(lp <= 30.0));
     if (count == 1) {
         double lh = Median(lPeak), bh = Median(bPeak);
         Row("1 idle session: peak resident memory (VmHWM)", Format("%.2f MB", bh), Format("%.2f MB", lh),
-            Ratio(lh, bh), "<= 2 MB");
+            Ratio(lh, bh), "<= 2 MB", Met(lh <= 2.0));
     }
     return true;
 }

@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     }
     double l = Median(lfallCpu), b = Median(baselineCpu);
     Row("CPU to paint a whole round (" + Format("%.0f", Median(bytes)) + " bytes)", Format("%.2f ms", b * 1e3),
-        Format("%.2f ms", l * 1e3), Ratio(l, b), "<= 2x");
+        Format("%.2f ms", l * 1e3), Ratio(l, b), "<= 2x", Met(l <= 2 * b));
     double lp = Median(peak), bp = Median(baselinePeak);
     Row("peak resident memory, one whole session", Format("%.2f MB", bp), Format("%.2f MB", lp), Ratio(lp, bp),
-        "<= 2 MB");
+        "<= 2 MB", Met(lp <= 2.0));
     return 0;
 }

@@ -74,14 +74,15 @@ int main(int argc, char** argv) {
     auto whole = [](double v) { return Format("%.0f", v); };
     double lt = Median(lfall.TitleWrites), bt = Median(baseline.TitleWrites);
     Row("write calls for the title screen (" + whole(Median(lfall.TitleBytes)) + " bytes)", whole(bt), whole(lt),
-        Ratio(lt, bt), "<= 4");
+        Ratio(lt, bt), "<= 4", Met(lt <= 4));
     double lr = Median(lfall.RoundWrites), br = Median(baseline.RoundWrites);
     Row("write calls for the rest of the round (" + whole(Median(lfall.RoundBytes)) + " bytes, " +
             std::to_string(steps.size() - 1) + " steps)",
-        whole(br), whole(lr), Ratio(lr, br), "<= 2 a step (the issue: <= 16 for 8)");
+        whole(br), whole(lr), Ratio(lr, br), "<= 2 a step",
+        Met(lr <= 2.0 * static_cast<double>(steps.size() - 1)));
     double le = Median(lfall.TitleEmpty), be = Median(baseline.TitleEmpty);
-    Row("empty reads (EAGAIN) for the title screen", whole(be), whole(le), Ratio(le, be), "0");
+    Row("empty reads (EAGAIN) for the title screen", whole(be), whole(le), Ratio(le, be), "0", Met(le == 0));
     double lre = Median(lfall.RoundEmpty), bre = Median(baseline.RoundEmpty);
-    Row("empty reads (EAGAIN) for the rest of the round", whole(bre), whole(lre), Ratio(lre, bre), "0");
+    Row("empty reads (EAGAIN) for the rest of the round", whole(bre), whole(lre), Ratio(lre, bre), "0", Met(lre == 0));
     return 0;
 }
