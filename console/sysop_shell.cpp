@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 namespace {
-int (*ShellElsewhere)() = nullptr;
+int (*ShellElsewhere)(const ShellWaitLimit&) = nullptr;
 
 // Gives the terminal's foreground to a process group. A process outside the
 // foreground that does this would be stopped by SIGTTOU; it is blocked for
@@ -58,12 +58,12 @@ const char* ShellPath() {
 
 const char* SysopShellPath() { return ShellPath(); }
 
-void SetShellElsewhere(int (*run)()) { ShellElsewhere = run; }
+void SetShellElsewhere(int (*run)(const ShellWaitLimit&)) { ShellElsewhere = run; }
 
-int RunSysopShell(int* startError) {
+int RunSysopShell(int* startError, const ShellWaitLimit& limit) {
     if (startError) *startError = 0;
     if (ShellElsewhere) {
-        const int status = ShellElsewhere();
+        const int status = ShellElsewhere(limit);
         if (status != ShellNotTaken) return status;
     }
     const int fd = SysopTerminalFd();

@@ -1,16 +1,29 @@
 // The sysop's shell.
 #pragma once
 
+#include <cstdint>
+
+// What ends the wait for a shell that runs elsewhere (a watcher's) before
+// the shell ends: `Over` asked on every pass (the caller hung up), and the
+// moment `DeadlineMs` in NowMs() terms (the caller's time is up; -1 none).
+struct ShellWaitLimit {
+    bool (*Over)() = nullptr;
+    int64_t DeadlineMs = -1;
+};
+
 // Runs $SHELL (else /bin/sh) on the sysop's terminal with the mirror
 // suspended, waits for it and redraws. Returns the shell's exit status
 // (128 + signal when one ended it), -1 without a terminal. A shell that
 // cannot be started gives 127 with `*startError` the reason (errno, else
-// 0); what was typed at the terminal meanwhile is dropped.
-int RunSysopShell(int* startError = nullptr);
+// 0); what was typed at the terminal meanwhile is dropped. A shell run
+// elsewhere is waited for within `limit`, and gives ShellAbandoned when the
+// limit ended the wait.
+int RunSysopShell(int* startError = nullptr, const ShellWaitLimit& limit = {});
 // The shell RunSysopShell runs.
 const char* SysopShellPath();
 // Where the shell runs instead when the F5 came from elsewhere (a watcher
 // runs it in its own terminal): the routine returns the shell's status, or
 // ShellNotTaken when the F5 was not its own. nullptr: none.
 constexpr int ShellNotTaken = -2;
-void SetShellElsewhere(int (*run)());
+constexpr int ShellAbandoned = -3;
+void SetShellElsewhere(int (*run)(const ShellWaitLimit& limit));

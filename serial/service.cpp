@@ -250,12 +250,31 @@ unsigned ModemEvents(int fd, short) {
     return result;
 }
 
+// A held line is neither read nor written, but its hang-up still wakes the
+// wait and is taken, so that whoever waits while the line is held (a
+// watcher's shell) can end on it as every other wait does.
+unsigned HeldLineEvents(int fd, short revents) {
+    unsigned result = 0;
+    for (Channel& channel : Channels) {
+        if (!channel.Open || !channel.Held || channel.Device.HungUp || channel.Device.ReadFd != fd) continue;
+        if (!(revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))) continue;
+        channel.Device.HungUp = true;
+        TakeModemStatus(channel);
+        result |= WaitCallerInput;
+    }
+    return result;
+}
+
 // What a line asks poll() for: input unless held; output while bytes wait;
-// the modem watch's pipe.
+// the modem watch's pipe. A held line: its hang-up and its modem watch.
 void WatchLines(WatchList& list) {
     for (const Channel& channel : Channels) {
-        if (!Serviceable(channel) || channel.Device.HungUp) continue;
+        if (!channel.Open || channel.Device.HungUp) continue;
         if (channel.Device.Watch) list.Add(channel.Device.Watch->WakeFd(), POLLIN, ModemEvents);
+        if (channel.Held) {
+            list.Add(channel.Device.ReadFd, POLLRDHUP, HeldLineEvents);
+            continue;
+        }
         list.Add(channel.Device.ReadFd, POLLIN, LineEvents);
         if (TransmitWaiting(channel)) list.Add(channel.Device.WriteFd, POLLOUT, LineEvents);
     }

@@ -273,6 +273,10 @@ void ServeStalledOutput(int64_t idleDeadline) {
     }
 }
 
+int64_t TimeUpMs() {
+    return MomentOfSessionSecond(static_cast<int64_t>(std::ceil(DoorSession.LogoffMinute)) * 60);
+}
+
 int64_t StalledOutputCheckMs(int64_t idleDeadline) {
     const auto logoffSecond = static_cast<int64_t>(std::ceil(DoorSession.LogoffMinute)) * 60;
     return std::max(NowMs(), std::min(MomentOfSessionSecond(idleDeadline), MomentOfSessionSecond(logoffSecond)));

@@ -25,6 +25,9 @@ void ServeStalledOutput(int64_t idleDeadline);
 // When the next of those checks is due, in NowMs() terms.
 int64_t StalledOutputCheckMs(int64_t idleDeadline);
 
+// The moment the caller's time is up, in NowMs() terms.
+int64_t TimeUpMs();
+
 // The echo of an accepted key and the erase of the last one, on both sides.
 void EchoKey(const std::string& key);
 void EraseLastChar();

@@ -16,6 +16,7 @@
 #include "door/status.h"
 #include "serial/com.h"
 #include "term/codes.h"
+#include "term/input.h"
 #include "term/output.h"
 
 namespace {
@@ -60,12 +61,23 @@ void ShellForSysop(int64_t& deadline) {
         ComQueued(SessionPort(), queued, sent, status);
         ComHold(SessionPort(), status);
     }
+    // A shell that runs elsewhere (a watcher's) is waited for only while
+    // the caller is there and has time left.
+    ShellWaitLimit limit;
+    if (remote) limit.Over = [] { return CarrierPresent() == 0; };
+    limit.DeadlineMs = TimeUpMs();
     int startError = 0;
-    RunSysopShell(&startError);
+    const int shell = RunSysopShell(&startError, limit);
     if (remote) ComRelease(SessionPort(), status);
     try {
         RestoreScreen();
     } catch (const std::system_error&) {
+    }
+    if (shell == ShellAbandoned) {
+        // The caller hung up or ran out of time: the session ends now, as
+        // it would at a prompt, and the drop file goes back.
+        if (!CarrierPresent()) EndOnCarrierLoss();
+        if (MinutesLeftNow() <= 0) TimeWarnings(0);
     }
     if (startError != 0) {
         // Only on the sysop's screen: the caller was told to wait.

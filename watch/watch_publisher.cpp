@@ -262,8 +262,10 @@ void WatchForSleep(WatchList& list) {
 
 // The shell asked for by a watcher runs in the watcher's terminal: the
 // watcher is told to run it and the door waits (the line held by the
-// caller of this) until the watcher says it ended or goes away.
-int WatcherShell() {
+// caller of this) until the watcher says it ended or goes away, or the
+// limit ends the wait (the shell then runs on in the watcher's terminal;
+// its end is not waited for any more).
+int WatcherShell(const ShellWaitLimit& limit) {
     Watcher* watcher = publisher.ShellWatcher;
     publisher.ShellWatcher = nullptr;
     if (watcher == nullptr) return ShellNotTaken;
@@ -275,9 +277,15 @@ int WatcherShell() {
         Drop(watcher);
         return -1;
     }
-    while (publisher.ShellWatcher == watcher && !watcher->ShellDone) WaitForEvents(-1);
+    bool abandoned = false;
+    while (publisher.ShellWatcher == watcher && !watcher->ShellDone) {
+        abandoned = (limit.Over && limit.Over()) || (limit.DeadlineMs >= 0 && NowMs() >= limit.DeadlineMs);
+        if (abandoned) break;
+        WaitForEvents(limit.DeadlineMs);
+    }
     const bool ended = publisher.ShellWatcher == watcher;
     publisher.ShellWatcher = nullptr;
+    if (abandoned) return ShellAbandoned;
     return ended ? 0 : -1;
 }
 

@@ -490,3 +490,60 @@ TEST(WatchProcess, BusyIsToldFromNone) {
     EXPECT_TRUE(none.SysopScreen().Contains("no session is running on this node")) << none.SysopScreen().Text();
     EXPECT_TRUE(door.Running());
 }
+
+namespace {
+
+// The session's drop file with bare LF line ends: the write-back puts CR
+// LF in, so a file with CR LF in it has been written back.
+void DropFileWithBareLf(const Session& s, int minutes) {
+    std::string text = ReadFile(s.Path + "/DOOR.SYS");
+    for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r')) text.erase(at, 1);
+    const std::string sixty = "\n3600\n60\n";
+    text.replace(text.find(sixty), sixty.size(),
+                 "\n" + std::to_string(minutes * 60) + "\n" + std::to_string(minutes) + "\n");
+    WriteFile(s.Path + "/DOOR.SYS", text);
+}
+
+struct ShellEnding {
+    const char* Name;
+    bool StopWatcher;  // lfall-watch stopped (^Z) while its shell runs
+    bool TimeUp;       // the caller's time runs out instead of the caller hanging up
+};
+
+}  // namespace
+
+// A watcher's shell holds the caller's line, but not past the caller: a
+// hang-up (also with lfall-watch stopped) and the caller's time running
+// out end the wait at once, and the drop file goes back.
+TEST(WatchProcess, TheCallerLeavingEndsTheWaitForAWatchersShell) {
+    for (const ShellEnding& ending : {ShellEnding{"hang-up", false, false},
+                                      ShellEnding{"hang-up, watcher stopped", true, false},
+                                      ShellEnding{"time up", false, true}}) {
+        SCOPED_TRACE(ending.Name);
+        Session s = MakeSession();
+        DropFileWithBareLf(s, ending.TimeUp ? 3 : 60);
+        DoorProcessOptions options = DoorOptions(s);
+        // Three minutes pass in nine seconds.
+        if (ending.TimeUp) options.Faketime = "@2026-12-20 10:00:00 x20";
+        DoorProcess door(options);
+        AtTheMenu(door, s);
+        DoorProcess watcher(WatcherOptions(s));
+        Attach(door, watcher, "Command: V,P,C,Q:");
+        watcher.SendSysop(SysopKeys::F5);
+        ASSERT_TRUE(WaitBoth(door, watcher,
+                             [&] { return watcher.SysopBytes().find("watch-shell> ") != std::string::npos; }))
+            << watcher.SysopScreen().Text();
+        if (ending.StopWatcher) watcher.Signal(SIGSTOP);
+        const auto start = std::chrono::steady_clock::now();
+        if (!ending.TimeUp) door.HangUpCaller();
+        EXPECT_EQ(door.WaitExit(ending.TimeUp ? 20000 : 5000), 0) << door.SysopScreen().Text();
+        if (ending.TimeUp) {
+            EXPECT_TRUE(door.CallerScreen().Contains("Sorry, but your time is up!")) << door.CallerScreen().Text();
+        } else {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        }
+        EXPECT_NE(ReadFile(s.Path + "/DOOR.SYS").find("\r\n"), std::string::npos) << "written back";
+        if (ending.StopWatcher) watcher.Signal(SIGCONT);
+        watcher.Signal(SIGKILL);
+    }
+}
