@@ -111,6 +111,7 @@ CommandTailParts ParseCommandTail(std::string_view text) {
     bool utf8 = tail.TakeKeyword("UTF8");
     parts.Utf8 = askTerminal ? Utf8Keyword::Auto : utf8 ? Utf8Keyword::On : Utf8Keyword::None;
     parts.Raw = tail.TakeKeyword("RAW");
+    parts.Alias = tail.TakeKeyword("ALIAS");
 
     parts.Rest = tail.upper;
     return parts;

@@ -29,6 +29,7 @@ struct CommandTailParts {
     bool Telnet = false;       // "TELNET": the caller's connection speaks telnet
     Utf8Keyword Utf8 = Utf8Keyword::None;
     bool Raw = false;          // "RAW": a DOOR32.SYS socket carries plain bytes
+    bool Alias = false;        // "ALIAS": the caller's name from DOOR32.SYS line 7
     bool Ps2 = false;          // "PS2": the PS/2 port-address table
     std::string Kind;          // the drop-file kind keyword that wins, or empty
     bool Network = false;      // "NETWORK"

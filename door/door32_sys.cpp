@@ -41,7 +41,11 @@ void ReadDoor32Sys(const std::string& irqText, const std::string& addressText) {
         LineItem(file, 4, "BBS name");
         s.UserRecord = FloatItem(file, 5, "user number");
         s.CallerName = TrimRight(TextItem(file, 6, "caller's real name"));
-        LineItem(file, 7, "caller's handle");
+        // With ALIAS the board's handle names the caller (in the high scores
+        // too), as DOOR.SYS of the same board gives it; an empty one leaves
+        // the real name.
+        const std::string alias = TrimRight(TextItem(file, 7, "caller's handle"));
+        if (DoorStart.AliasName && !alias.empty()) s.CallerName = alias;
         s.SecurityLevel = Int16Item(file, 8, "security level");
         s.MinutesAllowed = FloatItem(file, 9, "minutes left");
         s.Graphics = GraphicsOfEmulation(Int16Item(file, 10, "emulation"));

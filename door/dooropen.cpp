@@ -36,6 +36,7 @@ void ResetDoorStart() {
     DoorStart.AddressToken.clear();
     DoorStart.DataBitsLine = 0;
     DoorStart.RawSocket = false;
+    DoorStart.AliasName = false;
 }
 
 namespace {
@@ -139,6 +140,7 @@ void DoorOpen(const std::string& commandTail) {
     DoorStart.IrqToken = tail.IrqToken;
     DoorStart.AddressToken = tail.AddressToken;
     DoorStart.RawSocket = tail.Raw;
+    DoorStart.AliasName = tail.Alias;
     if (tail.Ps2) ComPs2Ports();
     if (!tail.Kind.empty()) DoorSession.DropFileType = tail.Kind;
 

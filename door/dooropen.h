@@ -34,6 +34,9 @@ struct DoorStartState {
     int DataBitsLine = 0;
     // "RAW": a DOOR32.SYS socket carries plain bytes (no telnet layer).
     bool RawSocket = false;
+    // "ALIAS": the caller's name is DOOR32.SYS line 7 (the handle the
+    // caller goes by on the board) instead of line 6 (the real name).
+    bool AliasName = false;
 };
 extern DoorStartState DoorStart;
 

@@ -76,6 +76,35 @@ TEST(Door32Socket, ATelnetCallerPlaysAndHangingUpEndsTheSessionInOrder) {
     EXPECT_EQ(node.DropFile(), written);
 }
 
+// ALIAS: the caller plays under the handle of line 7 (as the board's
+// DOOR.SYS would name the caller), on the sysop's status line and in the
+// high scores; without it, the real name of line 6.
+TEST(Door32Socket, AliasNamesTheCallerByTheBoardsHandle) {
+    for (bool alias : {true, false}) {
+        SCOPED_TRACE(alias ? "ALIAS" : "no keyword");
+        Door32Node node("2", alias ? std::vector<std::string>{"ALIAS"} : std::vector<std::string>{});
+        ASSERT_NE(node.Port, 0) << node.Bbs.SysopScreen().Text();
+        TelnetCaller caller(ConnectLoopback(node.Port));
+        ASSERT_TRUE(caller.WaitText("Hit ENTER to Continue", Wait)) << caller.Screen().Text();
+        const std::string name = alias ? "Marigold" : "Rosa Delgado";
+        ASSERT_TRUE(node.Bbs.WaitSysopText("(38400) " + name, Wait)) << node.Bbs.SysopScreen().Row(24);
+        caller.Type("\r");
+        ASSERT_TRUE(caller.WaitText(" Command: V,P,C,Q:  ", Wait)) << caller.Screen().Text();
+        caller.Type("P\r");
+        ASSERT_TRUE(caller.WaitText("Command: ", Wait)) << caller.Screen().Text();
+        caller.Type("the cat\r");
+        ASSERT_TRUE(caller.WaitText("Hit Enter to continue: ", Wait)) << caller.Screen().Text();
+        caller.Type("\r");
+        ASSERT_TRUE(caller.WaitText(" Command: V,P,C,Q:  ", Wait)) << caller.Screen().Text();
+        caller.Type("Q\r");
+        ASSERT_TRUE(caller.WaitText("Hit ENTER to continue", Wait)) << caller.Screen().Text();
+        EXPECT_EQ(ReadFile(node.Dir.Path + "/LFALL.SCR").substr(1, 25), name + std::string(25 - name.size(), ' '));
+        EXPECT_FALSE(caller.Screen().Contains(alias ? "Rosa Delgado" : "Marigold")) << caller.Screen().Text();
+        caller.Type("\r");
+        EXPECT_EQ(node.Bbs.WaitExit(Wait), 0) << node.Bbs.SysopScreen().Text();
+    }
+}
+
 // RAW: the BBS handles telnet itself and passes plain bytes; a 0xFF from
 // the caller is a byte like any other and nothing is negotiated.
 TEST(Door32Socket, ARawSocketCarriesPlainBytes) {
