@@ -1,34 +1,11 @@
 // The driver's two channels and what each holds while a port uses it.
 #pragma once
 
-#include <termios.h>
-
 #include <cstdint>
 #include <memory>
 
-#include "serial/modem_watch.h"
+#include "serial/connection.h"
 #include "serial/ring.h"
-#include "serial/telnet_link.h"
-
-// The device behind an open port: a tty (real serial, USB serial, the slave
-// side of a pseudo-terminal) or standard input and output.
-struct LineDevice {
-    int ReadFd = -1;
-    int WriteFd = -1;
-    bool OwnsFd = false;         // opened by us (closed at close); not for STDIO or a handle
-    bool IsSocket = false;       // written with send(), no termios
-    bool HasModemLines = false;  // TIOCMGET works: DCD is a real line
-    bool TermiosSaved = false;
-    termios Saved{};             // as found, put back at close (HUPCL left clear)
-    int SavedModemLines = 0;     // TIOCM_* bits as found
-    bool FlagsSaved = false;     // STDIO, a handle: file status flags as found
-    int SavedReadFlags = 0;
-    int SavedWriteFlags = 0;
-    bool HungUp = false;         // the other side went away (or the carrier dropped)
-    // On a line with modem lines: the thread that sees DCD drop while the
-    // door sleeps; its pipe is one of the wait's descriptors.
-    std::unique_ptr<ModemWatch> Watch;
-};
 
 struct Channel {
     bool InUse = false;
@@ -45,18 +22,20 @@ struct Channel {
     // Bytes were stored (or the line hung up) since the wait last said so:
     // a kick outside the wait must not leave the wait asleep over them.
     bool InputNoted = false;
-    LineDevice Device;
+    // The other side went away (or the carrier dropped): the line is left
+    // out of the wait and takes nothing more.
+    bool HungUp = false;
+    // The caller's connection while the port is open, with its layers: the
+    // rings hold the door's and the caller's bytes only.
+    std::unique_ptr<Connection> Line;
     ByteRing Rx;
     ByteRing Tx;
-    // On a telnet connection, the protocol between the device and the rings:
-    // the rings hold the door's and the caller's bytes only.
-    std::unique_ptr<TelnetLink> Telnet;
 };
 
-// True while bytes wait to be sent: in the transmit ring, or escaped for
-// the telnet wire and not taken by the device yet.
+// True while bytes wait to be sent: in the transmit ring, or held by the
+// connection (a layer's wire) and not taken by the device yet.
 bool TransmitWaiting(const Channel& channel);
-// How many: the ring's bytes plus the telnet wire's.
+// How many: the ring's bytes plus the connection's.
 int TransmitWaitingCount(const Channel& channel);
 
 constexpr int ChannelCount = 2;

@@ -6,8 +6,8 @@
 
 #include "serial/channel.h"
 #include "serial/device.h"
-#include "serial/output_drain.h"
 #include "serial/line.h"
+#include "serial/output_drain.h"
 #include "platform/lifecycle.h"
 #include "serial/port_table.h"
 #include "serial/service.h"
@@ -34,10 +34,10 @@ void ResetChannel(Channel& channel) {
     channel.Sent = channel.Overflows = 0;
     channel.ModemStatus = 0;
     channel.InputNoted = false;
-    channel.Device = LineDevice{};
+    channel.HungUp = false;
+    channel.Line.reset();
     channel.Rx.Clear();
     channel.Tx.Clear();
-    channel.Telnet.reset();
 }
 
 // Puts every open line back as found and frees every channel. Runs once at
@@ -46,7 +46,7 @@ void ComShutdown() {
     for (Channel& channel : Channels) {
         if (channel.Open) {
             TransmitChannel(channel);  // what the device takes now still goes
-            DeviceClose(channel.Device);
+            channel.Line->Close();
         }
         ResetChannel(channel);
     }
@@ -137,10 +137,12 @@ void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, in
     channel->DataBits = dataBits;
 
     if (channel->Open) {
-        DeviceClose(channel->Device);
+        channel->Line.reset();
         channel->Open = false;
     }
-    if (DeviceOpen(channel->Device, port, speedCode, parity, stopBits, dataBits) != 0) {
+    channel->HungUp = false;
+    channel->Line = OpenConnection(port, LineCodes{speedCode, parity, stopBits, dataBits});
+    if (!channel->Line) {
         if (!wasAssigned) ReleaseChannel(*channel);
         status = -9;
         return;
@@ -151,12 +153,9 @@ void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, in
     channel->Overflows = 0;
     channel->Tx.Clear();
     channel->Rx.Clear();
-    channel->Telnet.reset();
-    if (CallerLine.Telnet && port == SessionPortOfLine()) {
-        channel->Telnet = std::make_unique<TelnetLink>(CallerLine.TelnetNegotiated ? TelnetLink::Start::AsNegotiated
-                                                                                    : TelnetLink::Start::Offer);
-    }
-    channel->ModemStatus = DeviceModemStatus(channel->Device, 0) & 0xF0;
+    channel->ModemStatus = 0;
+    TakeModemStatus(*channel);
+    channel->ModemStatus &= 0xF0;
     ServeLinesInWait();
     status = 0;
 }
@@ -165,10 +164,10 @@ void ComClose(int port, int16_t& status) {
     Channel* channel = OpenChannel(port, status);
     if (channel == nullptr) return;
     DrainBeforeClose(*channel);
-    DeviceClose(channel->Device);
+    channel->Line.reset();
     channel->Open = false;
     channel->Held = false;
-    channel->Telnet.reset();
+    channel->HungUp = false;
 }
 
 void ComWrite(int port, std::string_view text, int16_t& status) {
@@ -258,12 +257,12 @@ void ComResetDriver() {
 void ComDropTransmit(int port) {
     if (Channel* channel = ChannelOfPort(port)) {
         channel->Tx.Clear();
-        if (channel->Telnet) channel->Telnet->WireTaken(channel->Telnet->WireLength());
-        if (channel->Open) DeviceDropOutput(channel->Device);
+        if (channel->Line) channel->Line->DropOutput();
     }
 }
 
 void ResetSerialState() {
     ComResetDriver();
+    GiveSessionConnection(nullptr);
     CallerLine = CallerLineChoice{};
 }

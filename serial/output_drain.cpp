@@ -5,16 +5,15 @@
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "serial/com.h"
-#include "serial/device.h"
 #include "serial/port_table.h"
 #include "serial/service.h"
 
 namespace {
 
-// The ring's bytes (and the telnet wire's), and what the kernel holds.
-int Waiting(const Channel& channel) { return TransmitWaitingCount(channel) + DeviceOutputQueue(channel.Device); }
+// The ring's bytes (and those the connection holds), and what the kernel holds.
+int Waiting(const Channel& channel) { return TransmitWaitingCount(channel) + channel.Line->KernelQueue(); }
 
-bool CarrierGone(const Channel& channel) { return channel.Device.HungUp || !(channel.ModemStatus & 0x80); }
+bool CarrierGone(const Channel& channel) { return channel.HungUp || !(channel.ModemStatus & 0x80); }
 
 }  // namespace
 
@@ -28,12 +27,12 @@ void DrainBeforeClose(Channel& channel) {
     ServiceChannel(channel);
     int waiting = Waiting(channel);
     if (waiting == 0) return;
-    const int speed = DeviceSpeed(channel.Device, SpeedOfCode(channel.SpeedCode));
+    const int speed = channel.Line->Speed(SpeedOfCode(channel.SpeedCode));
     const int64_t deadline = NowMs() + std::min(LongestDrainMs, 2 * SendingTimeMs(waiting, speed) + 200);
     for (;;) {
         if (CarrierGone(channel)) {
             ComDropTransmit(channel.Port);
-            DeviceDropOutput(channel.Device);
+            channel.Line->DropOutput();
             return;
         }
         if (waiting == 0) return;

@@ -1,108 +1,31 @@
 #include "serial/service.h"
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "platform/wait.h"
-#include "serial/device.h"
 
 namespace {
 
-bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
-// Writes what the device takes now; the count, 0 when it takes nothing now,
-// -1 when nobody is there any more (EPIPE, EIO).
-ssize_t WriteSome(LineDevice& device, const unsigned char* from, size_t length) {
-    for (;;) {
-        ssize_t written = device.IsSocket ? send(device.WriteFd, from, length, MSG_NOSIGNAL | MSG_DONTWAIT)
-                                          : write(device.WriteFd, from, length);
-        if (written > 0) return written;
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && WouldBlock(errno)) return 0;
-        return -1;
-    }
-}
-
-void TransmitPlain(Channel& channel) {
-    LineDevice& device = channel.Device;
-    while (channel.Tx.Count > 0 && !device.HungUp) {
-        const size_t length = static_cast<size_t>(channel.Tx.ContiguousWaiting());
-        ssize_t written = WriteSome(device, channel.Tx.Bytes + channel.Tx.ReadPos, length);
-        if (written == 0) return;
-        if (written < 0) {
-            device.HungUp = true;
-            return;
-        }
-        const bool whole = static_cast<size_t>(written) == length;
-        channel.Tx.Consumed(static_cast<int>(written));
-        channel.Sent += static_cast<int>(written);
-        // A device that took only part is full: the wait's poll() says when
-        // it takes more, so no write is tried only to be refused.
-        if (!whole) return;
-    }
-}
-
-// On telnet the door's bytes leave the ring escaped, and only once the wire
-// has been written out, so the ring keeps counting the door's own bytes and
-// the wire never holds more than one ring's worth of them (plus the answers
-// to the peer, which go first). The whole ring goes into the wire at once,
-// so the wire goes out in one write too.
-void TransmitTelnet(Channel& channel) {
-    LineDevice& device = channel.Device;
-    TelnetLink& link = *channel.Telnet;
-    while (!device.HungUp) {
-        if (link.WireLength() == 0) {
-            if (channel.Tx.Count == 0) return;
-            while (channel.Tx.Count > 0) {
-                int piece = channel.Tx.ContiguousWaiting();
-                link.ToPeer(channel.Tx.Bytes + channel.Tx.ReadPos, static_cast<size_t>(piece));
-                channel.Tx.Consumed(piece);
-                channel.Sent += piece;
-            }
-            continue;
-        }
-        const size_t length = link.WireLength();
-        ssize_t written = WriteSome(device, link.WireBytes(), length);
-        if (written == 0) return;
-        if (written < 0) {
-            device.HungUp = true;
-            return;
-        }
-        link.WireTaken(static_cast<size_t>(written));
-        if (static_cast<size_t>(written) < length) return;  // the device is full
-    }
-}
-
+// Hands the transmit ring to the connection: what it takes now, in one
+// write (two when the ring wraps), then nothing more until the wait says it
+// takes more. With the ring empty, only what the connection holds itself
+// (a layer's answers to the peer) goes.
 void Transmit(Channel& channel) {
-    if (channel.Telnet) {
-        TransmitTelnet(channel);
-    } else {
-        TransmitPlain(channel);
-    }
-}
-
-// Stores the caller's bytes of what came from a telnet peer; what does not
-// fit is dropped and counted. True when bytes were stored.
-bool StoreFromTelnet(Channel& channel, const unsigned char* bytes, size_t length) {
-    std::string data;
-    channel.Telnet->FromPeer(bytes, length, data);
-    if (channel.Telnet->Failed()) channel.Device.HungUp = true;  // the stream is beyond use
-    int stored = 0;
-    const int total = static_cast<int>(data.size());
-    while (stored < total && channel.Rx.ContiguousFree() > 0) {
-        int piece = std::min(channel.Rx.ContiguousFree(), total - stored);
-        std::memcpy(channel.Rx.Bytes + channel.Rx.WritePos, data.data() + stored, static_cast<size_t>(piece));
-        channel.Rx.Appended(piece);
-        stored += piece;
-    }
-    channel.Overflows += total - stored;
-    return stored > 0;
+    if (channel.HungUp) return;
+    if (channel.Tx.Count == 0 && channel.Line->OutputHeld() == 0) return;
+    ByteRing& ring = channel.Tx;
+    OutputPieces pieces;
+    pieces.First = ring.Bytes + ring.ReadPos;
+    pieces.FirstLength = static_cast<size_t>(ring.ContiguousWaiting());
+    pieces.Second = ring.Bytes;
+    pieces.SecondLength = static_cast<size_t>(ring.Count) - pieces.FirstLength;
+    WriteResult wrote = channel.Line->Write(pieces);
+    ring.Consumed(static_cast<int>(wrote.Taken));
+    channel.Sent += static_cast<int>(wrote.Taken);
+    if (wrote.Gone) channel.HungUp = true;
 }
 
 // At most this much is read in one pass, so a caller who sends without a
@@ -111,39 +34,32 @@ bool StoreFromTelnet(Channel& channel, const unsigned char* bytes, size_t length
 // deadlines.
 constexpr size_t ReceiveBudget = 2 * RingSize;
 
-// Reads what the device holds, up to the budget. Called only when the
-// device is readable; a read that does not fill the room it was given has
-// taken everything, so none is tried that would come back empty. True when
-// bytes were stored.
+// Reads what the connection holds, up to the budget. Called only when it is
+// readable; a read that does not fill the room it was given has taken
+// everything, so none is tried that would come back empty. Bytes that find
+// the ring full are read and dropped, and counted. True when bytes were
+// stored.
 bool Receive(Channel& channel) {
-    LineDevice& device = channel.Device;
     bool stored = false;
     size_t budget = ReceiveBudget;
-    while (!device.HungUp && budget > 0) {
-        unsigned char scratch[512];  // bytes to drop, or for the telnet link
-        int room = channel.Rx.ContiguousFree();
-        // On telnet everything read goes through the link, commands
-        // included, also while the ring is full.
-        bool direct = room > 0 && !channel.Telnet;
+    while (!channel.HungUp && budget > 0) {
+        unsigned char scratch[512];  // bytes to drop
+        const int room = channel.Rx.ContiguousFree();
+        const bool direct = room > 0;
         unsigned char* into = direct ? channel.Rx.Bytes + channel.Rx.WritePos : scratch;
-        size_t length = std::min(direct ? static_cast<size_t>(room) : sizeof scratch, budget);
-        ssize_t got = read(device.ReadFd, into, length);
-        if (got > 0) {
-            budget -= static_cast<size_t>(got);
-            if (channel.Telnet) {
-                stored = StoreFromTelnet(channel, scratch, static_cast<size_t>(got)) || stored;
-            } else if (direct) {
-                channel.Rx.Appended(static_cast<int>(got));
+        const size_t length = std::min(direct ? static_cast<size_t>(room) : sizeof scratch, budget);
+        ReadResult got = channel.Line->Read(into, length);
+        budget -= std::min(budget, got.Carried);
+        if (got.Bytes > 0) {
+            if (direct) {
+                channel.Rx.Appended(static_cast<int>(got.Bytes));
                 stored = true;
             } else {
-                channel.Overflows += static_cast<int>(got);
+                channel.Overflows += static_cast<int>(got.Bytes);
             }
-            if (static_cast<size_t>(got) < length) break;
-            continue;
         }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && WouldBlock(errno)) break;
-        device.HungUp = true;  // end of file or EIO: the other side hung up
+        if (got.Gone) channel.HungUp = true;
+        if (got.Drained) break;
     }
     return stored;
 }
@@ -153,44 +69,44 @@ bool Serviceable(const Channel& channel) { return channel.Open && !channel.Held;
 // What poll() reported for a channel's device: bytes read, a hang-up
 // marked. True when either is news.
 bool DeviceEvents(Channel& channel, short revents) {
-    const bool wasHungUp = channel.Device.HungUp;
+    const bool wasHungUp = channel.HungUp;
     bool stored = false;
     if (revents & POLLIN) stored = Receive(channel);
-    // Answers to what the telnet peer just asked go out at once.
-    if (channel.Telnet && channel.Telnet->WireLength() > 0) Transmit(channel);
+    // Answers a layer owes the peer for what it just read go out at once.
+    if (channel.Line->OutputHeld() > 0) Transmit(channel);
     // A device that reports a hang-up would report it for ever: the line is
     // marked hung up, and the next waits leave it out.
-    if (revents & (POLLHUP | POLLERR | POLLNVAL)) channel.Device.HungUp = true;
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) channel.HungUp = true;
     if (revents & POLLOUT) Transmit(channel);
-    if (channel.Device.HungUp != wasHungUp) TakeModemStatus(channel);
-    return stored || channel.Device.HungUp != wasHungUp;
+    if (channel.HungUp != wasHungUp) TakeModemStatus(channel);
+    return stored || channel.HungUp != wasHungUp;
 }
 
 }  // namespace
 
 bool ServiceChannel(Channel& channel) {
     if (!Serviceable(channel)) return false;
-    bool wasHungUp = channel.Device.HungUp;
+    bool wasHungUp = channel.HungUp;
     Transmit(channel);
     TakeModemStatus(channel);
-    bool news = channel.Device.HungUp && !wasHungUp;
+    bool news = channel.HungUp && !wasHungUp;
     if (news) channel.InputNoted = true;
     return news;
 }
 
 void TransmitChannel(Channel& channel) {
     if (!Serviceable(channel)) return;
-    bool wasHungUp = channel.Device.HungUp;
+    bool wasHungUp = channel.HungUp;
     Transmit(channel);
-    if (channel.Device.HungUp && !wasHungUp) {
+    if (channel.HungUp && !wasHungUp) {
         TakeModemStatus(channel);
         channel.InputNoted = true;
     }
 }
 
 bool LookForInput(Channel& channel) {
-    if (!Serviceable(channel) || channel.Device.HungUp) return false;
-    pollfd fd{channel.Device.ReadFd, POLLIN, 0};
+    if (!Serviceable(channel) || channel.HungUp) return false;
+    pollfd fd{channel.Line->ReadFd(), POLLIN, 0};
     int ready;
     do {
         ready = poll(&fd, 1, 0);
@@ -203,9 +119,27 @@ bool LookForInput(Channel& channel) {
     return news;
 }
 
+unsigned char ModemStatusOf(Channel& channel, unsigned char previous) {
+    unsigned char status = 0;
+    if (!channel.HungUp) {
+        const int lines = channel.Line->ModemLines();
+        if (lines == ModemLinesGone) {
+            channel.HungUp = true;
+        } else {
+            status = static_cast<unsigned char>(lines & 0xF0);
+        }
+    }
+    unsigned char changed = status ^ (previous & 0xF0);
+    if (changed & 0x80) status |= 0x08;
+    if ((previous & 0x40) && !(status & 0x40)) status |= 0x04;
+    if (changed & 0x20) status |= 0x02;
+    if (changed & 0x10) status |= 0x01;
+    return status;
+}
+
 void TakeModemStatus(Channel& channel) {
     unsigned char unseenChanges = channel.ModemStatus & 0x0F;
-    channel.ModemStatus = DeviceModemStatus(channel.Device, channel.ModemStatus) | unseenChanges;
+    channel.ModemStatus = ModemStatusOf(channel, channel.ModemStatus) | unseenChanges;
 }
 
 bool ServiceAllChannels() {
@@ -226,10 +160,10 @@ unsigned LinesReady() { return ServiceAllChannels() ? unsigned{WaitCallerInput} 
 unsigned LineEvents(int fd, short revents) {
     unsigned result = 0;
     for (Channel& channel : Channels) {
-        if (!Serviceable(channel) || channel.Device.HungUp) continue;
+        if (!Serviceable(channel) || channel.HungUp) continue;
         short mine = 0;
-        if (channel.Device.ReadFd == fd) mine |= static_cast<short>(revents & ~POLLOUT);
-        if (channel.Device.WriteFd == fd) mine |= static_cast<short>(revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL));
+        if (channel.Line->ReadFd() == fd) mine |= static_cast<short>(revents & ~POLLOUT);
+        if (channel.Line->WriteFd() == fd) mine |= static_cast<short>(revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL));
         if (mine != 0 && DeviceEvents(channel, mine)) result |= WaitCallerInput;
     }
     return result;
@@ -240,12 +174,11 @@ unsigned LineEvents(int fd, short revents) {
 unsigned ModemEvents(int fd, short) {
     unsigned result = 0;
     for (Channel& channel : Channels) {
-        LineDevice& device = channel.Device;
-        if (!channel.Open || !device.Watch || device.Watch->WakeFd() != fd) continue;
-        device.Watch->Drain();
-        bool wasHungUp = device.HungUp;
+        if (!channel.Open || channel.Line->ModemWakeFd() < 0 || channel.Line->ModemWakeFd() != fd) continue;
+        channel.Line->ModemWakeTaken();
+        bool wasHungUp = channel.HungUp;
         TakeModemStatus(channel);
-        if ((device.HungUp && !wasHungUp) || !(channel.ModemStatus & 0x80)) result |= WaitCallerInput;
+        if ((channel.HungUp && !wasHungUp) || !(channel.ModemStatus & 0x80)) result |= WaitCallerInput;
     }
     return result;
 }
@@ -256,9 +189,9 @@ unsigned ModemEvents(int fd, short) {
 unsigned HeldLineEvents(int fd, short revents) {
     unsigned result = 0;
     for (Channel& channel : Channels) {
-        if (!channel.Open || !channel.Held || channel.Device.HungUp || channel.Device.ReadFd != fd) continue;
+        if (!channel.Open || !channel.Held || channel.HungUp || channel.Line->ReadFd() != fd) continue;
         if (!(revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))) continue;
-        channel.Device.HungUp = true;
+        channel.HungUp = true;
         TakeModemStatus(channel);
         result |= WaitCallerInput;
     }
@@ -269,14 +202,16 @@ unsigned HeldLineEvents(int fd, short revents) {
 // the modem watch's pipe. A held line: its hang-up and its modem watch.
 void WatchLines(WatchList& list) {
     for (const Channel& channel : Channels) {
-        if (!channel.Open || channel.Device.HungUp) continue;
-        if (channel.Device.Watch) list.Add(channel.Device.Watch->WakeFd(), POLLIN, ModemEvents);
+        if (!channel.Open || channel.HungUp) continue;
+        const Connection& line = *channel.Line;
+        if (line.ModemWakeFd() >= 0) list.Add(line.ModemWakeFd(), POLLIN, ModemEvents);
+        if (line.ReadFd() < 0) continue;
         if (channel.Held) {
-            list.Add(channel.Device.ReadFd, POLLRDHUP, HeldLineEvents);
+            list.Add(line.ReadFd(), POLLRDHUP, HeldLineEvents);
             continue;
         }
-        list.Add(channel.Device.ReadFd, POLLIN, LineEvents);
-        if (TransmitWaiting(channel)) list.Add(channel.Device.WriteFd, POLLOUT, LineEvents);
+        list.Add(line.ReadFd(), POLLIN, LineEvents);
+        if (TransmitWaiting(channel) && line.WriteFd() >= 0) list.Add(line.WriteFd(), POLLOUT, LineEvents);
     }
 }
 
@@ -292,6 +227,6 @@ void ServeLinesInWait() {
 bool TransmitWaiting(const Channel& channel) { return TransmitWaitingCount(channel) > 0; }
 
 int TransmitWaitingCount(const Channel& channel) {
-    int wire = channel.Telnet ? static_cast<int>(channel.Telnet->WireLength()) : 0;
-    return channel.Tx.Count + wire;
+    const int held = channel.Line ? static_cast<int>(channel.Line->OutputHeld()) : 0;
+    return channel.Tx.Count + held;
 }

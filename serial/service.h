@@ -19,12 +19,12 @@
 // reports it to poll() (or fails a read or write), and a line with modem
 // lines has them read on every pass. A held or closed port is left alone.
 //
-// On a telnet connection the telnet link sits between the device and the
-// rings: what is read goes through it before the receive ring, so the ring
-// and everything above it see the caller's bytes only, and the door's bytes
-// are escaped as they leave the transmit ring, so the ring's counts and the
-// whole-text rule of ComWrite stay those of the door's own bytes. The peer
-// closing the connection, or the link failing, is a hang-up.
+// The routine speaks to the line only through its connection
+// (serial/connection.h), whatever kind it is; a layer such as telnet sits
+// inside the connection, so the rings and everything above them see the
+// caller's and the door's own bytes only, and the ring's counts and the
+// whole-text rule of ComWrite stay those of the door's bytes. A connection
+// that reports its peer gone is a hang-up.
 #pragma once
 
 #include "serial/channel.h"

@@ -19,6 +19,7 @@
 #include "harness/pseudo_terminal.h"
 #include "serial/channel.h"
 #include "serial/com.h"
+#include "serial/device_connection.h"
 #include "serial/line.h"
 
 namespace {
@@ -79,8 +80,10 @@ TEST_F(Door32Sys, SerialHandleIsTheCallersLine) {
     Channel* channel = ChannelOfPort(1);
     ASSERT_NE(channel, nullptr);
     EXPECT_TRUE(channel->Open);
-    EXPECT_EQ(channel->Device.ReadFd, line.Slave());
-    EXPECT_FALSE(channel->Device.OwnsFd) << "the BBS's descriptor is never closed";
+    EXPECT_EQ(channel->Line->ReadFd(), line.Slave());
+    auto* device = dynamic_cast<DeviceConnection*>(channel->Line.get());
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->OwnsDescriptor()) << "the BBS's descriptor is never closed";
     int16_t status = 0;
     ComWrite(1, "Hello", status);
     EXPECT_EQ(status, 0);
@@ -121,8 +124,11 @@ TEST_F(Door32Sys, TelnetHandleIsTheCallersSocket) {
         Channel* channel = ChannelOfPort(1);
         ASSERT_NE(channel, nullptr);
         EXPECT_TRUE(channel->Open);
-        EXPECT_TRUE(channel->Device.IsSocket);
-        EXPECT_EQ(channel->Telnet != nullptr, c.telnet);
+        Connection* line = channel->Line.get();
+        EXPECT_STREQ(line->Kind(), c.telnet ? "telnet" : "socket");
+        if (c.telnet) line = line->Below();
+        ASSERT_NE(line, nullptr);
+        EXPECT_STREQ(line->Kind(), "socket");
     }
 }
 
