@@ -100,7 +100,15 @@ void PauseBetweenBells() {
 
 }  // namespace
 
+namespace {
+void (*BellListener)() = nullptr;
+}  // namespace
+
+void SetBellListener(void (*listener)()) { BellListener = listener; }
+
 void ConsoleBell(int times) {
+    if (BellListener)
+        for (int i = 0; i < times; ++i) BellListener();
     const int fd = SysopTerminalFd();
     if (fd < 0) return;
     for (int i = 0; i < times; ++i) {

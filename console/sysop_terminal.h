@@ -24,6 +24,9 @@ void CloseSysopTerminal();
 // The console bell: the terminal's bell `times` times, with a short pause
 // between two bells so the terminal does not run them together.
 void ConsoleBell(int times);
+// Told of every bell of ConsoleBell, also when the door runs headless (a
+// watcher rings it on its own terminal). nullptr: nobody.
+void SetBellListener(void (*listener)());
 
 // Internal to the console library:
 

@@ -18,6 +18,7 @@
 #include "serial/ring.h"
 #include "term/caller_utf8.h"
 #include "term/input.h"
+#include "watch/watch_publisher.h"
 
 namespace {
 
@@ -167,8 +168,14 @@ void NewLines(int count) {
     }
 }
 
+// Watchers hear the caller's bell once: through the console bell when the
+// page bell is on, else by itself.
 void RingBell() {
-    if (DoorSession.PageBell == -1) ConsoleBell(1);
+    if (DoorSession.PageBell == -1) {
+        ConsoleBell(1);
+    } else {
+        WatchBell();
+    }
     SendRemote("\a");
 }
 

@@ -29,6 +29,7 @@ inline constexpr uint8_t Info = 'i';    // WatchInfo
 inline constexpr uint8_t Screen = 's';  // changed cells and the cursor
 inline constexpr uint8_t Role = 'r';    // one byte: 1 the watcher holds the keys, 0 it views only
 inline constexpr uint8_t Shell = 'x';   // run the shell now; the line is held until ShellDone
+inline constexpr uint8_t Bell = 'a';    // the bell rang (the caller's or the console's)
 inline constexpr uint8_t Busy = 'f';    // every watcher's place is taken; the session closes
 }  // namespace WatchFrame
 

@@ -15,6 +15,7 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
+#include "console/sysop_terminal.h"
 #include "platform/clock.h"
 #include "platform/unique_fd.h"
 #include "platform/lifecycle.h"
@@ -356,12 +357,14 @@ bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource sou
     client.LongestSleepMs = UntilNextHelloLimit;
     AddWaitClient(client);
     SetShellElsewhere(WatcherShell);
+    SetBellListener(WatchBell);
     return true;
 }
 
 void StopWatchPublisher() {
     if (!publisher.Listener.Valid()) return;
     SetShellElsewhere(nullptr);
+    SetBellListener(nullptr);
     publisher.Watchers.clear();
     publisher.ShellWatcher = nullptr;
     publisher.Topic.clear();
@@ -378,3 +381,10 @@ bool WatchersAttached() { return ViewingCount() > 0; }
 const std::string& WatchSocketPath() { return publisher.Path; }
 
 void SetWatchTopic(std::string_view topic) { publisher.Topic = topic; }
+
+// Goes out with the next update, before the wait sleeps; a watcher that has
+// not taken its last update yet gets it after that one.
+void WatchBell() {
+    for (const auto& watcher : publisher.Watchers)
+        if (watcher->Viewing) AppendFrame(watcher->Out, WatchFrame::Bell, "");
+}

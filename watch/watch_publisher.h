@@ -36,3 +36,6 @@ bool WatchersAttached();
 const std::string& WatchSocketPath();
 
 void SetWatchTopic(std::string_view topic);
+// Rings the bell on every watcher's terminal (the console bell comes here
+// by itself while the session is published).
+void WatchBell();

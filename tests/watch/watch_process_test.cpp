@@ -547,3 +547,29 @@ TEST(WatchProcess, TheCallerLeavingEndsTheWaitForAWatchersShell) {
         watcher.Signal(SIGKILL);
     }
 }
+
+// The caller's bell rings on the watcher's terminal, once a bell with the
+// page bell (F4) off or on: F8 sends the caller back with a bell.
+TEST(WatchProcess, TheBellRingsOnTheWatchersTerminal) {
+    for (bool pageBell : {false, true}) {
+        SCOPED_TRACE(pageBell ? "page bell on" : "page bell off");
+        Session s = MakeSession();
+        DoorProcess door(DoorOptions(s));
+        AtTheMenu(door, s);
+        DoorProcess watcher(WatcherOptions(s));
+        Attach(door, watcher, "Command: V,P,C,Q:");
+        if (pageBell) {
+            watcher.SendSysop(SysopKeys::F4);
+            door.Pump(300);
+            watcher.Pump(300);
+        }
+        const size_t before = Count(watcher.SysopBytes(), "\a");
+        watcher.SendSysop(SysopKeys::F8);
+        ASSERT_TRUE(door.WaitCallerText("Sysop requested you return", Wait)) << door.CallerScreen().Text();
+        EXPECT_EQ(Count(door.CallerBytes(), "\a"), 1u) << "the caller's bell";
+        EXPECT_TRUE(WaitBoth(door, watcher, [&] { return Count(watcher.SysopBytes(), "\a") > before; }));
+        EXPECT_EQ(door.WaitExit(Wait), 0);
+        watcher.Pump(300);
+        EXPECT_EQ(Count(watcher.SysopBytes(), "\a"), before + 1);
+    }
+}

@@ -106,6 +106,8 @@ bool TakeFrames(View& view) {
         } else if (kind == WatchFrame::Role && payload.size() == 1) {
             view.HoldsKeys = payload[0] == 1;
             changed = true;
+        } else if (kind == WatchFrame::Bell) {
+            beep();
         } else if (kind == WatchFrame::Shell) {
             if (changed) Draw(view);
             changed = false;
