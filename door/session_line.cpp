@@ -139,6 +139,7 @@ namespace {
 struct LineEndingState {
     int64_t LimitMs = -1;
     bool Dropped = false;
+    int32_t CarrierLostAt = 0;  // the line's speed when the caller hung up
 } ending;
 
 }  // namespace
@@ -175,11 +176,16 @@ void WaitTransmitEmpty() {
     if (!WaitUntil(ending.LimitMs, drained, CarrierWatch::Ignore)) DropLineOutput();
 }
 
+int32_t CarrierLostSpeed() { return ending.CarrierLostAt; }
+
 void EndOnCarrierLoss() {
     LocalColour(12, 0);
-    LocalPrint("", 1);
-    LocalPrint("Carrier Dropped...", 1);
+    // Both rows cleared to their ends (the window takes ANSI), so no tail of
+    // an older message stands after the words.
+    LocalPrint("\x1b[K", 1);
+    LocalPrint("Carrier Dropped...\x1b[K", 1);
     DoorSession.ForcedExit = 1;
+    if (DoorSession.BaudRate != 1) ending.CarrierLostAt = DoorSession.BaudRate;
     DoorSession.BaudRate = 1;
     DoorClose();
 }

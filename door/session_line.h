@@ -48,6 +48,9 @@ void ResetLineEnding();
 // The caller hung up: says so on the local screen, makes the session local so
 // nothing more is sent, and closes the door.
 [[noreturn]] void EndOnCarrierLoss();
+// The speed the caller's line had when the caller hung up, for the sysop's
+// status line (the session itself is local from then on); 0 before.
+int32_t CarrierLostSpeed();
 
 // Whether a wait looks at the carrier on each pass.
 enum class CarrierWatch { Watch, Ignore };

@@ -24,8 +24,11 @@ constexpr int Black = 0, Blue = 1, Red = 4, White = 7, Yellow = 14;
 constexpr int BlinkingWhite = 23;
 constexpr std::size_t ProgramTextWidth = 48;
 
+// A caller who hung up keeps the speed the line had: the session turned
+// local only so that nothing more is sent.
 std::string SpeedText() {
-    return DoorSession.BaudRate == 1 ? "Local" : std::to_string(DoorSession.BaudRate);
+    if (DoorSession.BaudRate != 1) return std::to_string(DoorSession.BaudRate);
+    return CarrierLostSpeed() != 0 ? std::to_string(CarrierLostSpeed()) : "Local";
 }
 
 std::string NodeText() {

@@ -82,3 +82,33 @@ TEST(SessionEdges, NamesInTheListReachCallersAsPlainText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller who hangs up in the middle of a round: the sysop's screen says
+// "Carrier Dropped..." on a row of its own (no tail of the message that
+// stood there, "Good guess... you got a letter"), and the status line
+// keeps the speed the caller had instead of "(Local)".
+TEST(SessionEdges, ACarrierDropIsToldOnAClearRowAndTheSpeedStaysOnTheStatusLine) {
+    DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}});
+    DoorProcess door(GameSessionOptions(dir));
+    ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait)) << door.CallerScreen().Text();
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerText(" Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
+    door.SendCaller("P\r");
+    ASSERT_TRUE(door.WaitCallerText("Here is the Puzzle!", Wait)) << door.CallerScreen().Text();
+    door.SendCaller("T\r");
+    ASSERT_TRUE(door.WaitSysopText("Good guess... you got a letter", Wait)) << door.SysopScreen().Text();
+    ASSERT_TRUE(door.WaitSysopText("(2400) Ada Lovelace", Wait)) << door.SysopScreen().Row(24);
+    door.HangUpCaller();
+    ASSERT_TRUE(door.WaitSysopText("Carrier Dropped...", Wait)) << door.SysopScreen().Text();
+    VtScreen& sysop = door.SysopScreen();
+    int row = 1;
+    while (row < 24 && sysop.Row(row).find("Carrier Dropped...") == std::string::npos) ++row;
+    EXPECT_EQ(sysop.Row(row), "Carrier Dropped..." + std::string(80 - 18, ' ')) << sysop.Text();
+    EXPECT_TRUE(door.WaitSysopText("(2400) Ada Lovelace", Wait)) << sysop.Row(24);
+    EXPECT_FALSE(sysop.Contains("(Local)")) << sysop.Row(24);
+    EXPECT_EQ(door.WaitExit(Wait), 0);
+}
+
+}  // namespace
