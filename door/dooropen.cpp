@@ -90,11 +90,6 @@ WatchInfo SessionWatchInfo() {
     return info;
 }
 
-void Dispatch() {
-    if (const DropFileKind* kind = FindDropFileKind(DoorSession.DropFileType))
-        kind->Read(DoorStart.IrqToken, DoorStart.AddressToken);
-}
-
 }  // namespace
 
 void DefineDoorWindows() {
@@ -107,21 +102,37 @@ void DefineDoorWindows() {
 }
 
 void DoorOpen(const std::string& commandTail) {
-    MarkSessionStart();
     SetTerminateHandler(ForcedExitOnTerminate);
     SetSysopIsCaller(SysopIsCaller);
+    const CommandTailParts tail = BeginDoorStart(commandTail, /*headless=*/false);
+    ReadDoorConfig(tail);
+    ReadDropFile();
+    // A session that cannot be published (an unsafe run directory, a live
+    // session on the same node) runs on unwatched; lfall-watch tells the
+    // sysop why.
+    std::string watchProblem;
+    StartWatchPublisher(tail.WatchDir, WatchNode(), SessionWatchInfo, watchProblem);
+    StartScreenMirror();
+    if (tail.Utf8 == Utf8Keyword::Auto) CallerUtf8 = CallerTerminalTakesUtf8();
+}
+
+CommandTailParts BeginDoorStart(const std::string& commandTail, bool headless) {
+    MarkSessionStart();
     DefineWindows();
     DoorSession.DropFileType = "PCB14";
 
-    const CommandTailParts tail = ParseCommandTail(commandTail);
+    CommandTailParts tail = ParseCommandTail(commandTail);
     CallerLine.PortPath = tail.PortPath;
     CallerLine.Stdio = tail.Stdio;
     CallerLine.Telnet = tail.Telnet;
     CallerUtf8 = tail.Utf8 == Utf8Keyword::On;
     // With the caller on standard input and output the terminal is the
     // caller's, so the sysop's side runs headless.
-    OpenSysopTerminal(/*headless=*/CallerLine.Stdio);
+    OpenSysopTerminal(/*headless=*/headless || CallerLine.Stdio);
+    return tail;
+}
 
+void ReadDoorConfig(const CommandTailParts& tail) {
     const std::vector<StartupLine> nameProblem = ConfigNameProblem(tail.ConfigName);
     if (!nameProblem.empty()) EndStartupPlainly(nameProblem);
 
@@ -129,12 +140,16 @@ void DoorOpen(const std::string& commandTail) {
     std::string problem;
     if (!ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config, problem))
         EndStartupPlainly({{problem, LightRed}});
-    // DROP= on the command line names the node's drop file in place of line
-    // 1, so that one configuration serves every node.
-    DoorSession.DropFilePath = tail.DropPath.empty() ? config.DropFilePath : tail.DropPath;
     DoorSession.BoardName = config.BoardName;
     DoorSession.SysopFirstName = config.SysopFirstName;
     DoorSession.SysopLastName = config.SysopLastName;
+    ChooseDropFile(tail, config.DropFilePath);
+}
+
+void ChooseDropFile(const CommandTailParts& tail, const std::string& configLine1) {
+    // DROP= on the command line names the node's drop file in place of line
+    // 1, so that one configuration serves every node.
+    DoorSession.DropFilePath = tail.DropPath.empty() ? configLine1 : tail.DropPath;
     DoorSession.DropFileType = DropKindOfPath(DoorSession.DropFilePath);
 
     DoorStart.IrqToken = tail.IrqToken;
@@ -152,16 +167,12 @@ void DoorOpen(const std::string& commandTail) {
     DoorSession.IdleTimeout = 300;
     DoorSession.AllowedKeys = DoorSessionRecord::AllKeys();
     DoorSession.HotKeyLength = -1;
+}
 
-    Dispatch();
+void ReadDropFile() {
+    if (const DropFileKind* kind = FindDropFileKind(DoorSession.DropFileType))
+        kind->Read(DoorStart.IrqToken, DoorStart.AddressToken);
     DoorSession.AddedMinutes = 0;
-    // A session that cannot be published (an unsafe run directory, a live
-    // session on the same node) runs on unwatched; lfall-watch tells the
-    // sysop why.
-    std::string watchProblem;
-    StartWatchPublisher(tail.WatchDir, WatchNode(), SessionWatchInfo, watchProblem);
-    StartScreenMirror();
-    if (tail.Utf8 == Utf8Keyword::Auto) CallerUtf8 = CallerTerminalTakesUtf8();
 }
 
 // The local-mode reader: the person at the sysop's terminal is the caller.

@@ -20,6 +20,8 @@ namespace {
 constexpr int LightRed = 12;
 constexpr int Yellow = 14;
 
+bool CheckRunning = false;
+
 void AddExamples(std::vector<StartupLine>& lines) {
     lines.push_back({"Example: DOOR DOORCONF.CFG        (for local or remote use)", Yellow});
     lines.push_back({"         DOOR DOORCONF.CFG LOCAL  (for local mode use)", Yellow});
@@ -49,6 +51,12 @@ std::vector<StartupLine> ConfigNameProblem(const std::string& name) {
 }
 
 void EndStartupPlainly(const std::vector<StartupLine>& lines) {
+    if (CheckRunning) {
+        StartupProblem problem;
+        for (const StartupLine& line : lines)
+            if (line.Colour == LightRed && !line.Text.empty()) problem.Lines.push_back(line.Text);
+        throw problem;
+    }
     std::vector<std::string> logged;
     for (const StartupLine& line : lines) {
         PlainPrintLine(PrintableText(line.Text), line.Colour);
@@ -59,7 +67,12 @@ void EndStartupPlainly(const std::vector<StartupLine>& lines) {
 }
 
 void EndStartupWithLines(const std::vector<std::string>& lines, int colour) {
+    if (CheckRunning) throw StartupProblem{lines};
     if (colour != KeepCurrentColour) LocalColour(colour, 0);
     ReportFailure(lines);
     EndProgram(1);
 }
+
+void SetStartupCheck(bool running) { CheckRunning = running; }
+
+bool StartupCheckRunning() { return CheckRunning; }

@@ -30,3 +30,12 @@ std::vector<StartupLine> ConfigNameProblem(const std::string& name);
 // device and the reason.
 constexpr int KeepCurrentColour = -1;
 [[noreturn]] void EndStartupWithLines(const std::vector<std::string>& lines, int colour);
+
+// The start-up check (lfall CHECK) runs the start-up's own steps and goes on
+// past a step that fails: while it runs, the two endings above throw
+// StartupProblem with their lines instead, and show, keep and log nothing.
+struct StartupProblem {
+    std::vector<std::string> Lines;
+};
+void SetStartupCheck(bool running);
+bool StartupCheckRunning();

@@ -44,10 +44,12 @@ int LinkRuleFlag(const std::string& path) {
 // The score file, open and locked for the length of one operation.
 class LockedScoreFile {
 public:
-    LockedScoreFile(const std::string& path, int lockKind) : path_(path) {
+    // `create` false: a missing file is not made (the file system is left
+    // as it was).
+    LockedScoreFile(const std::string& path, int lockKind, bool create = true) : path_(path) {
         const int linkRule = LinkRuleFlag(path);
         FileError error;
-        fd_ = OpenRegularFile(path, O_RDWR | O_CREAT | linkRule, error, 0666).Release();
+        fd_ = OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0) | linkRule, error, 0666).Release();
         if (fd_ < 0) FailWithFileError("High-score file", path, error);
         // A lock held by another node is usually let go within milliseconds;
         // wait for it a bounded time on the door's clock, sleeping in the
@@ -185,4 +187,21 @@ void ShowHighScores() {
     }
     CursorTo(22, 20);
     AskInput("Hit ENTER to continue ", 0, 3, 4);
+}
+
+bool CheckHighScoreFile() {
+    const std::string& path = GameSession.ScoreFilePath;
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) == 0) {
+        LockedScoreFile file(path, LOCK_SH, /*create=*/false);
+        file.ReadTable();
+        return true;
+    }
+    if (errno != ENOENT) FailWithErrno(errno, FileFailureLine("High-score file", path, "opened", errno));
+    // The update creates the file in the directory of game line 1.
+    std::string directory = path.substr(0, path.size() - std::string_view(ScoreFileName).size());
+    if (directory.empty()) directory = ".";
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        FailWithErrno(errno, FileFailureLine("High-score directory", directory, "written", errno));
+    return false;
 }

@@ -20,6 +20,14 @@ void ShowHighScores();
 // Adds the session total for PlayerName with today's date, keeps the best 15.
 void RecordHighScore(int16_t total);
 
+// LFALL.SCR as the update would meet it, checked without changing anything:
+// an existing file is opened for reading and writing by the update's own
+// rules (a link only of the door's user or root, a regular file) and its
+// records are read under a shared lock; a missing one needs a directory the
+// door may create it in. Raises the game failure the session would meet;
+// true when the file exists.
+bool CheckHighScoreFile();
+
 // The list's line for one record: name (25), 5 blanks, date, 4 blanks, score.
 std::string ScoreListLine(const ScoreRecord& record);
 

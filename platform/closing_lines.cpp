@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/lifecycle.h"
@@ -38,5 +39,7 @@ void WriteClosingLines(int fd, const char* lineEnd) {
     }
     state.Lines.clear();
 }
+
+std::vector<std::string> TakeClosingLines() { return std::exchange(state.Lines, {}); }
 
 void ResetClosingLines() { state = ClosingLinesState{}; }

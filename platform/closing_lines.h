@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A text as it may be shown on the sysop's terminal: every control byte
 // (below 32, and 127) becomes "?", so a name or a line quoted from a file
@@ -19,6 +20,9 @@ void AddClosingLine(std::string_view text);
 // Writes the kept lines to `fd`, each followed by `lineEnd`, and forgets
 // them.
 void WriteClosingLines(int fd, const char* lineEnd);
+
+// The kept lines, forgotten here (for a caller that shows them its own way).
+std::vector<std::string> TakeClosingLines();
 
 // Forgets the kept lines.
 void ResetClosingLines();
