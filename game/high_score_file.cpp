@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 
 #include "platform/clock.h"
@@ -200,8 +201,11 @@ bool CheckHighScoreFile() {
     if (errno != ENOENT) FailWithErrno(errno, FileFailureLine("High-score file", path, "opened", errno));
     // The update creates the file in the directory of game line 1.
     std::string directory = path.substr(0, path.size() - std::string_view(ScoreFileName).size());
-    if (directory.empty()) directory = ".";
-    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        FailWithErrno(errno, FileFailureLine("High-score directory", directory, "written", errno));
+    if (::faccessat(AT_FDCWD, directory.empty() ? "." : directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        std::error_code unknown;
+        if (directory.empty()) directory = std::filesystem::current_path(unknown).string() + "/";
+        FailWithErrno(error, FileFailureLine("High-score directory", directory, "written", error));
+    }
     return false;
 }

@@ -124,15 +124,22 @@ const Case Cases[] = {
     {"unreadable_puzzle_file", [](const CheckDir& dir) { Chmod(dir / "topic3.txt", 0); }, {"<dir>/lfall.cfg"},
      true, true, 1, {"  Topic 2        topic2.txt: 2 puzzles", "  Topic 4        topic4.txt: 2 puzzles",
                      "1 problem found: a session would not start as it should."},
-     {"1. Topic 3 puzzle file (configuration line 12)"}},
+     {"1. Topic 3 puzzle file (configuration line 12)",
+      "   Puzzle file ( <dir>/topic3.txt ) cannot be opened: Permission denied (the caller would see error code 70)"}},
     {"unwritable_score_directory", [](const CheckDir& dir) { Chmod(dir / "scores", 0555); }, {"<dir>/lfall.cfg"},
-     true, true, 1, {"  Topic 5        topic5.txt: 2 puzzles"}, {"1. High-score file (configuration line 5)"}},
+     true, true, 1, {"  Topic 5        topic5.txt: 2 puzzles"},
+     {"1. High-score file (configuration line 5)",
+      "   High-score directory ( <dir>/scores/ ) cannot be written: Permission denied (the caller would see error "
+      "code 70)"}},
     {"read_only_score_file",
      [](const CheckDir& dir) {
          WriteFile(dir / "scores/LFALL.SCR", "");
          Chmod(dir / "scores/LFALL.SCR", 0444);
      },
-     {"<dir>/lfall.cfg"}, true, true, 1, {}, {"1. High-score file (configuration line 5)"}},
+     {"<dir>/lfall.cfg"}, true, true, 1, {},
+     {"1. High-score file (configuration line 5)",
+      "   High-score file ( <dir>/scores/LFALL.SCR ) cannot be opened: Permission denied (the caller would see "
+      "error code 70)"}},
     {"drop_file_with_a_number_too_large",
      [](const CheckDir& dir) { WriteFile(dir / "DOOR.SYS", DoorSys("99999999999")); }, {"<dir>/lfall.cfg"}, true,
      false, 1, {"  Topic 1        topic1.txt: 2 puzzles"},
