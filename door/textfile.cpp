@@ -46,9 +46,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error
     bytes.clear();
     UniqueFd fd = OpenRegularFile(path, O_RDONLY, error);
     if (!fd.Valid()) return false;
+    return ReadOpenFile(fd.Get(), bytes, error, cap);
+}
+
+bool ReadOpenFile(int fd, std::string& bytes, FileError& error, std::size_t cap) {
+    bytes.clear();
     char buffer[8192];
     for (;;) {
-        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = FileError{FileError::Kind::CannotRead, errno};

@@ -41,6 +41,10 @@ struct FileError {
 // opened.
 UniqueFd OpenRegularFile(const std::string& path, int flags, FileError& error, mode_t mode = 0);
 
+// The rest of an open file, at most `cap` bytes; false with `error` set
+// otherwise.
+bool ReadOpenFile(int fd, std::string& bytes, FileError& error, std::size_t cap = FileSizeCap);
+
 // The whole file, at most `cap` bytes; false with `error` set otherwise.
 bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error,
                    std::size_t cap = FileSizeCap);
