@@ -90,12 +90,18 @@ CommandTailParts ParseCommandTail(std::string_view text) {
         std::string* Value;
         std::string Token;
     };
-    PathToken paths[] = {{"DROP=", &parts.DropPath, {}}, {"PORT=", &parts.PortPath, {}}, {"WATCH=", &parts.WatchDir, {}}};
+    PathToken paths[] = {{"DROP=", &parts.DropPath, {}},
+                         {"PORT=", &parts.PortPath, {}},
+                         {"WATCH=", &parts.WatchDir, {}},
+                         {"RLOGIN=", &parts.PeersPath, {}}};
     std::sort(std::begin(paths), std::end(paths), [&tail](const PathToken& a, const PathToken& b) {
         return tail.upper.find(a.Key) < tail.upper.find(b.Key);
     });
     for (PathToken& path : paths) tail.TakeToken(path.Key, path.Token, path.Value);
 
+    std::string token;
+    tail.TakeToken("NODES=", token, &parts.NodesText);
+    tail.TakeToken("MINUTES=", token, &parts.MinutesText);
     tail.TakeToken("IRQ=", parts.IrqToken, nullptr);
     tail.TakeToken("ADDR=&H", parts.AddressToken, nullptr);
 

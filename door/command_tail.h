@@ -3,7 +3,8 @@
 // The tail is the configuration file name followed by keywords in any order
 // and any case. Keywords are found as substrings of the upper-cased tail and
 // cut from it once recognised; values that name files or devices (the
-// configuration file name, the paths after "PORT=", "DROP=" and "WATCH=")
+// configuration file name, the paths after "PORT=", "DROP=", "WATCH=" and
+// "RLOGIN=")
 // keep the case they were typed in, because file names on Linux are
 // case-sensitive.
 #pragma once
@@ -25,6 +26,9 @@ struct CommandTailParts {
     std::string PortPath;      // the path after "PORT=", as typed, or empty
     std::string DropPath;      // the path after "DROP=", as typed, or empty
     std::string WatchDir;      // the directory after "WATCH=", as typed, or empty
+    std::string PeersPath;     // the peers file after "RLOGIN=", as typed, or empty
+    std::string NodesText;     // the value after "NODES=" (a door server), or empty
+    std::string MinutesText;   // the value after "MINUTES=", or empty
     bool Stdio = false;        // "STDIO": the caller is on standard input and output
     bool Telnet = false;       // "TELNET": the caller's connection speaks telnet
     Utf8Keyword Utf8 = Utf8Keyword::None;

@@ -12,6 +12,7 @@
 #include "door/command_tail.h"
 #include "door/config_file.h"
 #include "door/doorclose.h"
+#include "door/door_server.h"
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
@@ -85,6 +86,7 @@ WatchInfo SessionWatchInfo() {
     WatchInfo info;
     info.Node = WatchNode();
     info.Caller = DoorSession.CallerName;
+    info.Bbs = DoorServer.BbsTag;
     const float minutes = DoorSession.MinutesLeft;
     info.MinutesLeft = minutes >= -32768 && minutes <= 32767 ? static_cast<int>(minutes) : 0;
     return info;
@@ -126,6 +128,18 @@ CommandTailParts BeginDoorStart(const std::string& commandTail, bool headless) {
     CallerLine.Stdio = tail.Stdio;
     CallerLine.Telnet = tail.Telnet;
     CallerUtf8 = tail.Utf8 == Utf8Keyword::On;
+    std::string serverProblem;
+    if (!TakeDoorServerSettings(tail, serverProblem)) {
+        OpenSysopTerminal(/*headless=*/CallerLine.Stdio);
+        EndStartupPlainly({{serverProblem, LightRed}});
+    }
+    if (IsDoorServer()) {
+        // A door server's caller is the connection on standard input and
+        // output: telnet unless an rlogin handshake starts it or RAW says
+        // it carries plain bytes.
+        CallerLine.Stdio = true;
+        CallerLine.Telnet = tail.Telnet || (DoorServer.PeersPath.empty() && !tail.Raw);
+    }
     // With the caller on standard input and output the terminal is the
     // caller's, so the sysop's side runs headless.
     OpenSysopTerminal(/*headless=*/headless || CallerLine.Stdio);
@@ -158,6 +172,11 @@ void ChooseDropFile(const CommandTailParts& tail, const std::string& configLine1
     DoorStart.AliasName = tail.Alias;
     if (tail.Ps2) ComPs2Ports();
     if (!tail.Kind.empty()) DoorSession.DropFileType = tail.Kind;
+    if (IsDoorServer()) {
+        // No BBS writes a drop file for a door server's caller.
+        DoorSession.DropFileType = "SERVER";
+        DoorSession.DropFilePath.clear();
+    }
 
     // Network mode (the node on the status line) is the sysop's choice.
     DoorSession.NetworkMode = tail.Network ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "door/callinfo_bbs.h"
 #include "door/command_tail.h"
 #include "door/door32_sys.h"
+#include "door/door_server.h"
 #include "door/door_sys.h"
 #include "door/dooropen.h"
 #include "door/dorinfo.h"
@@ -29,6 +30,8 @@ constexpr DropFileKind Kinds[] = {
     {"RBBS", PathTest::Contains, "DORINFO", ReadDorInfo, WriteDorInfo},
     // No write-back: the format has none.
     {"DOOR32", PathTest::EndsWith, "DOOR32.SYS", ReadDoor32Sys, nullptr},
+    // A door server's session: no drop file at all, nothing written back.
+    {"SERVER", PathTest::None, "", DoorServerLogin, nullptr},
 };
 
 constexpr std::string_view DefaultKind = "PCB14";

@@ -4,6 +4,7 @@
 #include "console/sysop.h"
 #include "console/window.h"
 #include "door/doorclose.h"
+#include "door/door_server.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
 #include "door/failure_report.h"
@@ -25,6 +26,7 @@ void ResetDoorLibrary() {
     CallerUtf8 = false;
     ResetDoorSession();
     ResetDoorStart();
+    ResetDoorServer();
     ResetDoorClose();
     ResetLineEnding();
     ForgetStatusShown();

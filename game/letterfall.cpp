@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
+#include "door/door_server.h"
 #include "door/session.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
@@ -27,7 +28,8 @@ void StartGame() {
     LocalDate today = TodayDate();
     GameSession.Today = DateYymmdd(today.Year, today.Month, today.Day);
     ReadGameLines();
-    GameSession.PlayerName = DoorSession.CallerName;
+    // A door server's caller from a BBS is told apart by the BBS's tag.
+    GameSession.PlayerName = ScoreNameOf(DoorSession.CallerName, DoorServer.BbsTag);
     if (DoorSession.Graphics == 0) RefuseWithoutGraphics();
     LoadPuzzleFile(GameSession.Topics[0].FilePath, false);
     SetWatchTopic(GameSession.Topics[0].DisplayName);

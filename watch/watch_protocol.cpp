@@ -65,6 +65,9 @@ std::string EncodeWatchInfo(const WatchInfo& info) {
     PutShort(out, static_cast<unsigned>(info.MinutesLeft) & 0xFFFF);
     PutText(out, info.Caller);
     PutText(out, info.Topic);
+    // Only a door server's session names a BBS; the others send what they
+    // always sent.
+    if (!info.Bbs.empty()) PutText(out, info.Bbs);
     return out;
 }
 
@@ -73,7 +76,11 @@ bool DecodeWatchInfo(std::string_view payload, WatchInfo& info) {
     info.Node = static_cast<int>(ShortAt(payload, 0));
     info.MinutesLeft = static_cast<int16_t>(ShortAt(payload, 2));
     size_t at = 4;
-    return TakeText(payload, at, info.Caller) && TakeText(payload, at, info.Topic) && at == payload.size();
+    if (!TakeText(payload, at, info.Caller) || !TakeText(payload, at, info.Topic)) return false;
+    // A session that names no BBS sends none.
+    info.Bbs.clear();
+    if (at < payload.size() && !TakeText(payload, at, info.Bbs)) return false;
+    return at == payload.size();
 }
 
 std::string EncodeScreenUpdate(const uint8_t* before, int beforeRow, int beforeColumn, const uint8_t* now,

@@ -48,6 +48,8 @@ struct WatchInfo {
     std::string Caller;
     std::string Topic;
     int MinutesLeft = 0;
+    // The BBS a door server's caller came from (its tag), or empty.
+    std::string Bbs;
     bool operator==(const WatchInfo&) const = default;
 };
 

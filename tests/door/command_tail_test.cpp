@@ -140,3 +140,32 @@ TEST(CommandTail, ArgumentsJoinedBySingleBlanks) {
     EXPECT_EQ(CommandTail(4, argv), "Door.cfg local PORT=/dev/pts/7");
     EXPECT_EQ(CommandTail(1, argv), "");
 }
+
+// A door server's keywords: RLOGIN= names a file (case kept, cut before the
+// keyword search, so /srv/Local/raw is neither LOCAL nor RAW), NODES= and
+// MINUTES= carry numbers.
+TEST(CommandTail, DoorServerKeywords) {
+    struct Case {
+        const char* tail;
+        const char* nodes;
+        const char* minutes;
+        const char* peers;
+        const char* kind;
+        bool raw;
+    };
+    const Case cases[] = {
+        {"d.cfg NODES=4", "4", "", "", "", false},
+        {"d.cfg nodes=150 minutes=30 RLOGIN=/srv/Local/raw/Peers", "150", "30", "/srv/Local/raw/Peers", "", false},
+        {"d.cfg rlogin=/etc/lfall/peers NODES=2 WATCH=/run/lfall", "2", "", "/etc/lfall/peers", "", false},
+        {"d.cfg MINUTES=x NODES= raw", "", "x", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tail: ") + c.tail);
+        const CommandTailParts parts = ParseCommandTail(c.tail);
+        EXPECT_EQ(parts.NodesText, c.nodes);
+        EXPECT_EQ(parts.MinutesText, c.minutes);
+        EXPECT_EQ(parts.PeersPath, c.peers);
+        EXPECT_EQ(parts.Kind, c.kind);
+        EXPECT_EQ(parts.Raw, c.raw);
+    }
+}

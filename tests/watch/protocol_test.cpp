@@ -62,13 +62,20 @@ TEST(WatchProtocol, AnOversizedFrameBreaksTheReader) {
 }
 
 TEST(WatchProtocol, SessionInfoRoundTrip) {
-    const WatchInfo info{12, "ROSA DELGADO", "Animals", 57};
+    const WatchInfo info{12, "ROSA DELGADO", "Animals", 57, ""};
     WatchInfo back;
     ASSERT_TRUE(DecodeWatchInfo(EncodeWatchInfo(info), back));
     EXPECT_EQ(back, info);
     const std::string encoded = EncodeWatchInfo(info);
     EXPECT_FALSE(DecodeWatchInfo(encoded.substr(0, encoded.size() - 1), back));
     EXPECT_FALSE(DecodeWatchInfo(encoded + "x", back));
+
+    // A door server's session names the caller's BBS too.
+    const WatchInfo served{3, "Rosa Delgado", "Animals", 60, "lantern"};
+    ASSERT_TRUE(DecodeWatchInfo(EncodeWatchInfo(served), back));
+    EXPECT_EQ(back, served);
+    const std::string withBbs = EncodeWatchInfo(served);
+    EXPECT_FALSE(DecodeWatchInfo(withBbs.substr(0, withBbs.size() - 1), back));
 }
 
 TEST(WatchProtocol, ScreenUpdatesCarryOnlyWhatChanged) {

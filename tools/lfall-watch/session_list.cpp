@@ -39,10 +39,23 @@ int ListSessions(const std::string& dir) {
         return 0;
     }
     if (!sessions.empty()) {
-        std::printf("%4s  %-24s %-20s %s\n", "NODE", "CALLER", "TOPIC", "MINUTES LEFT");
-        for (const WatchInfo& info : sessions)
-            std::printf("%4d  %-24s %-20s %d\n", info.Node, info.Caller.c_str(), info.Topic.c_str(),
-                        info.MinutesLeft);
+        // The BBS column only when a door server's session names one.
+        const bool bbs =
+            std::any_of(sessions.begin(), sessions.end(), [](const WatchInfo& info) { return !info.Bbs.empty(); });
+        if (bbs) {
+            std::printf("%4s  %-24s %-8s %-20s %s\n", "NODE", "CALLER", "BBS", "TOPIC", "MINUTES LEFT");
+        } else {
+            std::printf("%4s  %-24s %-20s %s\n", "NODE", "CALLER", "TOPIC", "MINUTES LEFT");
+        }
+        for (const WatchInfo& info : sessions) {
+            if (bbs) {
+                std::printf("%4d  %-24s %-8s %-20s %d\n", info.Node, info.Caller.c_str(), info.Bbs.c_str(),
+                            info.Topic.c_str(), info.MinutesLeft);
+            } else {
+                std::printf("%4d  %-24s %-20s %d\n", info.Node, info.Caller.c_str(), info.Topic.c_str(),
+                            info.MinutesLeft);
+            }
+        }
     }
     // A node whose session is there but did not answer is not "none".
     for (int node : busy)
