@@ -9,6 +9,7 @@
 #include "serial/line.h"
 #include "serial/socket_connection.h"
 #include "serial/stdio_connection.h"
+#include "serial/rlogin_layer.h"
 #include "serial/telnet_layer.h"
 
 namespace {
@@ -108,6 +109,13 @@ std::unique_ptr<Connection> WrapTelnet(std::unique_ptr<Connection> below) {
                                                                                       : TelnetLink::Start::Offer);
 }
 
+// RLOGIN= (a door server): the session's connection starts with an rlogin
+// handshake and then carries plain bytes.
+bool RloginApplies(int port) { return CallerLine.Rlogin && IsSessionPort(port); }
+std::unique_ptr<Connection> WrapRlogin(std::unique_ptr<Connection> below) {
+    return std::make_unique<RloginLayer>(std::move(below));
+}
+
 // A layer over the connection, innermost first.
 struct ConnectionLayerKind {
     bool (*Applies)(int port);
@@ -116,6 +124,7 @@ struct ConnectionLayerKind {
 
 const ConnectionLayerKind Layers[] = {
     {TelnetApplies, WrapTelnet},
+    {RloginApplies, WrapRlogin},
 };
 
 }  // namespace

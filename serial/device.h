@@ -5,7 +5,8 @@
 // DOOR32.SYS handle the door inherited, or the connection made in code
 // (GiveSessionConnection); every port else is the tty device of its path:
 // PORT=<path> for the session's port, /dev/ttyS<N-1> for port N. On the
-// session's connection, TELNET puts the telnet layer on.
+// session's connection, TELNET puts the telnet layer on, RLOGIN= the rlogin
+// layer.
 #pragma once
 
 #include <memory>

@@ -18,6 +18,9 @@ struct CallerLineChoice {
     bool Telnet = false;   // from TELNET: the session's port speaks telnet
     // The BBS has negotiated the telnet options already: the door offers none.
     bool TelnetNegotiated = false;
+    // From RLOGIN= (a door server): the session's port starts with an rlogin
+    // handshake and then carries plain bytes.
+    bool Rlogin = false;
     // A descriptor the door inherited for the session's port (a DOOR32.SYS
     // handle: a tty or a connected socket), -1 for none. Left open at close:
     // it belongs to the BBS.

@@ -77,6 +77,7 @@ void RloginLink::FromPeer(const unsigned char* bytes, size_t length, std::string
 void RloginLink::Accept() { wire_.push_back('\0'); }
 
 void RloginLink::ToPeer(const unsigned char* bytes, size_t length) {
+    if (length == 0) return;
     wire_.append(reinterpret_cast<const char*>(bytes), length);
 }
 

@@ -1,0 +1,23 @@
+#include "serial/rlogin_layer.h"
+
+#include "serial/channel.h"
+#include "serial/layer_wire.h"
+
+ReadResult RloginLayer::Read(unsigned char* into, size_t length) {
+    return ReadThroughLink(link_, below(), into, length, data_);
+}
+
+WriteResult RloginLayer::Write(const OutputPieces& pieces) { return WriteThroughWire(link_, below(), pieces); }
+
+void RloginLayer::DropOutput() {
+    link_.WireTaken(link_.WireLength());
+    ConnectionLayer::DropOutput();
+}
+
+RloginLink* ComRloginLink(int port) {
+    Channel* channel = ChannelOfPort(port);
+    if (channel == nullptr || !channel->Line) return nullptr;
+    for (Connection* line = channel->Line.get(); line != nullptr; line = line->Below())
+        if (auto* layer = dynamic_cast<RloginLayer*>(line)) return &layer->Link();
+    return nullptr;
+}
