@@ -7,12 +7,15 @@
 #include <charconv>
 
 #include "door/dropfile_common.h"
+#include "door/rlogin_peers.h"
 #include "door/session.h"
 #include "door/session_line.h"
 #include "door/startup_messages.h"
 #include "door/text_helpers.h"
 #include "serial/com.h"
 #include "serial/line.h"
+#include "serial/rlogin_layer.h"
+#include "platform/clock.h"
 #include "term/input.h"
 #include "watch/run_directory.h"
 
@@ -72,10 +75,47 @@ std::string CallerFrom() {
     EndStartupWithLines({logged}, 12);
 }
 
+constexpr const char* NotNow = "This door cannot take callers now; the sysop has been told.";
+
+std::string Refused(const std::string& reason) { return "Door server: refused " + CallerFrom() + ": " + reason; }
+
+// The rlogin handshake: complete within its limit, well formed, with the
+// password of a BBS of the peers file and a caller's name. Returns the
+// caller's name; every other end turns the caller away. The password is
+// never shown, logged or kept.
+std::string TakeRloginHandshake() {
+    std::vector<RloginPeer> peers;
+    std::string problem;
+    if (!ReadRloginPeers(DoorServer.PeersPath, peers, problem))
+        TurnAway(NotNow, "Door server: " + problem + "; turned away " + CallerFrom());
+    RloginLink* link = ComRloginLink(SessionPort());
+    if (link == nullptr) TurnAway(NotNow, "Door server: the caller's line has no rlogin layer");
+    auto over = [link] { return link->GetState() != RloginLink::State::Handshake || CarrierPresent() == 0; };
+    const bool came = WaitUntil(NowMs() + RloginHandshakeMs, over, CarrierWatch::Ignore);
+    if (CarrierPresent() == 0 && link->GetState() != RloginLink::State::Ready)
+        EndStartupWithLines({"Door server: " + CallerFrom() + " hung up before the rlogin handshake was complete"}, 12);
+    if (!came)
+        TurnAway("Refused: no rlogin handshake came in time.",
+                 Refused("the rlogin handshake did not come within " + std::to_string(RloginHandshakeMs / 1000) +
+                         " seconds"));
+    if (link->GetState() == RloginLink::State::Refused)
+        TurnAway("Refused: this is an rlogin door server.", Refused(link->Problem()));
+    const RloginPeer* peer = MatchRloginPeer(peers, link->Fields().Password);
+    if (peer == nullptr)
+        TurnAway("Refused: this door server does not know your BBS.",
+                 Refused("its password matches no BBS of the peers file ( " + DoorServer.PeersPath + " )"));
+    DoorServer.BbsTag = peer->Tag;
+    std::string name = ServedCallerName(link->Fields().Name, peer->Tag);
+    if (name.find_first_not_of('?') == std::string::npos)
+        TurnAway("Refused: no caller's name came with the call.", Refused("no caller's name in the handshake"));
+    link->Accept();
+    return name;
+}
+
 void TakeNode() {
     std::string dir, problem;
     if (!PrepareRunDirectory(DoorServer.RunDir, dir, problem)) {
-        TurnAway("This door cannot take callers now; the sysop has been told.",
+        TurnAway(NotNow,
                  "Door server: no node for " + CallerFrom() + ": the run directory " + problem);
     }
     switch (TakeLowestFreeNode(dir, DoorServer.Nodes, DoorServer.Lease, problem)) {
@@ -85,7 +125,7 @@ void TakeNode() {
                  "Door server: all " + std::to_string(DoorServer.Nodes) + " nodes are busy; turned away " +
                      CallerFrom());
     case NodeTake::Failed:
-        TurnAway("This door cannot take callers now; the sysop has been told.",
+        TurnAway(NotNow,
                  "Door server: no node for " + CallerFrom() + ": " + problem);
     }
     DoorSession.Node = static_cast<float>(DoorServer.Lease.Node());
@@ -145,8 +185,11 @@ void DoorServerLogin(const std::string& irqText, const std::string& addressText)
     DoorServer.PeerAddress = PeerAddressOf(0);
     OpenLineAndStartClock(irqText, addressText);
 
+    const bool rlogin = !DoorServer.PeersPath.empty();
+    std::string name;
+    if (rlogin) name = TakeRloginHandshake();
     TakeNode();
-    s.CallerName = AskCallerName();
+    s.CallerName = rlogin ? name : AskCallerName();
     SplitCallerName();
     s.PageBell = 0;
     s.CallerAlarm = 0;

@@ -138,7 +138,8 @@ CommandTailParts BeginDoorStart(const std::string& commandTail, bool headless) {
         // output: telnet unless an rlogin handshake starts it or RAW says
         // it carries plain bytes.
         CallerLine.Stdio = true;
-        CallerLine.Telnet = tail.Telnet || (DoorServer.PeersPath.empty() && !tail.Raw);
+        CallerLine.Rlogin = !DoorServer.PeersPath.empty();
+        CallerLine.Telnet = !CallerLine.Rlogin && !tail.Raw;
     }
     // With the caller on standard input and output the terminal is the
     // caller's, so the sysop's side runs headless.
