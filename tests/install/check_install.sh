@@ -20,7 +20,9 @@ for f in share/man/man1/lfall.1 share/man/man1/topwipe.1 share/man/man1/lfall-wa
          share/lfall/sample/lfall.cfg share/lfall/sample/DOOR.SYS \
          share/lfall/sample/topics/animals.txt share/lfall/sample/topics/food.txt \
          share/lfall/sample/topics/places.txt share/lfall/sample/topics/sayings.txt \
-         share/lfall/sample/topics/things.txt; do
+         share/lfall/sample/topics/things.txt \
+         share/lfall/sample/systemd/lfall.socket share/lfall/sample/systemd/lfall@.service \
+         share/lfall/sample/inetd.conf; do
   [ -f "$prefix/$f" ] || problem "$f is missing"
 done
 
