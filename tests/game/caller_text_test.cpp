@@ -11,12 +11,6 @@ namespace {
 
 constexpr int Wait = 15000;
 
-void Answer(DoorProcess& door, const std::string& keys, const std::string& until) {
-    door.ClearCallerBytes();
-    door.SendCaller(keys);
-    ASSERT_TRUE(door.WaitCallerBytes(until, Wait)) << "after " << keys << ":\n" << door.CallerScreen().Text();
-}
-
 // "@CLS@" in a hint clears an ANSI caller's screen as the full screens do
 // (the hint's colour, erase, home): a bare form feed only moved an xterm
 // down a line, leaving "Wader" below the board's banner.

@@ -11,13 +11,6 @@ namespace {
 
 constexpr int Wait = 15000;
 
-// Sends keys and waits for the bytes that answer them.
-void Answer(DoorProcess& door, const std::string& keys, const std::string& until) {
-    door.ClearCallerBytes();
-    door.SendCaller(keys);
-    ASSERT_TRUE(door.WaitCallerBytes(until, Wait)) << "after " << keys << ":\n" << door.CallerScreen().Text();
-}
-
 // The number shown at a place, as the game writes it (leading blank).
 int NumberAt(VtScreen& screen, int row, int column, int length) {
     return std::stoi(Cells(screen, row, column, length));

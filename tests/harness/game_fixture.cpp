@@ -1,5 +1,7 @@
 #include "harness/game_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 std::string PuzzleFileText(const std::vector<PuzzleLine>& puzzles) {
@@ -72,4 +74,10 @@ int RowStartingWith(VtScreen& screen, const std::string& text, int from) {
     for (int row = from; row <= 25; ++row)
         if (screen.Row(row).compare(0, text.size(), text) == 0) return row;
     return 0;
+}
+
+void Answer(DoorProcess& door, const std::string& keys, const std::string& until) {
+    door.ClearCallerBytes();
+    door.SendCaller(keys);
+    ASSERT_TRUE(door.WaitCallerBytes(until, 15000)) << "after " << keys << ":\n" << door.CallerScreen().Text();
 }

@@ -36,6 +36,10 @@ DoorProcessOptions GameSessionOptions(const DoorDir& dir);
 constexpr const char* FakeStart = "@2024-03-05 10:00:00";
 constexpr const char* FakeToday = "240305";
 
+// Sends the caller's keys and waits for the bytes that answer them; a test
+// failure (with the caller's screen) when they do not come within 15 s.
+void Answer(DoorProcess& door, const std::string& keys, const std::string& until);
+
 // The 36 bytes of one record as a string.
 std::string RecordBytes(char mark, const std::string& name, const std::string& date, int32_t score);
 std::string RecordBytes(const ScoreRecord& record);
