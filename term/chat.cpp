@@ -2,13 +2,56 @@
 // the time credit that keeps the caller from losing minutes to it.
 #include "term/chat.h"
 
+#include <algorithm>
+
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/session.h"
 #include "term/codes.h"
 #include "term/output.h"
 
+namespace {
+
+// Rows of the main window, the part of the screen a chat runs in.
+constexpr int MainRows = 23;
+
+// Sends the kept rows of the main window to the caller on a cleared screen,
+// each row up to its last cell that is not a plain blank, in the colours of
+// its cells.
+void PaintKeptScreen(const ChatState& chat) {
+    SendRemote(AnsiColorCode(7, 0) + "\x1b[2J");
+    for (int row = 1; row <= MainRows; ++row) {
+        const uint8_t* cells = chat.Screen.data() + (row - 1) * ScreenColumns * 2;
+        int last = ScreenColumns;
+        while (last > 0 && cells[(last - 1) * 2] == ' ' && cells[(last - 1) * 2 + 1] == 0x07) --last;
+        if (last == 0) continue;
+        std::string out = "\x1b[" + std::to_string(row) + ";1f";
+        int attribute = -1;
+        for (int column = 0; column < last; ++column) {
+            const uint8_t character = cells[column * 2];
+            if (cells[column * 2 + 1] != attribute) {
+                attribute = cells[column * 2 + 1];
+                const int blink = (attribute & 0x80) != 0 ? 16 : 0;
+                out += AnsiColorCode((attribute & 0x0F) + blink, (attribute >> 4) & 0x07);
+            }
+            // A control byte kept as a glyph would act on the caller's
+            // terminal.
+            out.push_back(character < 32 || character == 127 ? ' ' : static_cast<char>(character));
+        }
+        SendRemote(out);
+    }
+}
+
+}  // namespace
+
 void StartChat(ChatState& chat, int& maxLength) {
+    chat.PaintBack = DoorSession.Graphics == 1 && DoorSession.BaudRate != 1;
+    if (chat.PaintBack) {
+        std::copy(TextScreen, TextScreen + ScreenBytes, chat.Screen.begin());
+        chat.Foreground = static_cast<int>(DoorSession.Foreground);
+        chat.Background = static_cast<int>(DoorSession.Background);
+        ClearScreen();
+    }
     NewLines(3);
     ShowColor("Sysop started chat at " + ClockTime(), 0, 1, 15);
     NewLines(1);
@@ -27,10 +70,22 @@ void StartChat(ChatState& chat, int& maxLength) {
 
 void EndChat(ChatState& chat, int& maxLength) {
     chat.Active = false;
-    NewLines(3);
-    ShowColor("Sysop ended chat at " + ClockTime(), 0, 1, 15);
+    if (chat.PaintBack) {
+        // The main window's rows as they were, on both sides; the status
+        // rows keep what they show now.
+        std::copy(chat.Screen.begin(), chat.Screen.begin() + MainRows * ScreenColumns * 2, TextScreen);
+        ++ScreenGeneration;
+        PaintKeptScreen(chat);
+        std::string colour;
+        ColorSequence(colour, chat.Foreground, chat.Background);
+        SendRemote(colour);
+        CursorTo(chat.PromptRow, chat.PromptColumn);
+    } else {
+        NewLines(3);
+        ShowColor("Sysop ended chat at " + ClockTime(), 0, 1, 15);
+        NewLines(2);
+    }
     DoorSession.InputText = "";
-    NewLines(2);
     maxLength = chat.SavedMaxLength;
     CreditChatTime(chat.StartSecond);
     DoorSession.InputText = chat.SavedInput;

@@ -115,6 +115,10 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
     ChatState chat;
 
     DoorSession.InputText = "";
+    {
+        int16_t status = 0;
+        WinGetCursor(DoorSession.CurrentWindow, chat.PromptRow, chat.PromptColumn, status);
+    }
     ShowInputLine(prompt, lineFeeds, colour);
 
     int awakePasses = 0;

@@ -148,3 +148,52 @@ TEST(CallerTerminals, Utf8AutoAsksTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chat on a 24-row caller's screen: it scrolled the game's screen up by
+// two rows before anyone typed. The chat now runs on a cleared screen and
+// the game's screen comes back as it was, cursor and answer so far too.
+TEST(CallerTerminals, AChatLeavesA24RowScreenAsItWas) {
+    DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}});
+    DoorProcess door(GameSessionOptions(dir));
+    Expect(door, "Hit ENTER to Continue");
+    door.SendCaller("\r");
+    ASSERT_TRUE(door.WaitCallerBytes(" Command: V,P,C,Q:  ", Wait)) << door.CallerScreen().Text();
+    door.SendCaller("V");
+    door.Pump(300);
+    VtScreen caller(24, 80);
+    caller.Feed(door.CallerBytes());
+    std::vector<std::string> before;
+    for (int row = 1; row <= 24; ++row) before.push_back(caller.Row(row));
+    int cursorRow = 0, cursorColumn = 0;
+    caller.Cursor(cursorRow, cursorColumn);
+    std::size_t seen = door.CallerBytes().size();
+
+    door.SendSysop(SysopKeys::F10);
+    Expect(door, "Sysop started chat at");
+    door.SendCaller("hi");
+    door.Pump(300);
+    caller.Feed(door.CallerBytes().substr(seen));
+    seen = door.CallerBytes().size();
+    // The chat from the top of a cleared screen: nothing scrolled.
+    EXPECT_EQ(caller.Row(4).substr(0, 21), "Sysop started chat at") << caller.Text();
+    EXPECT_EQ(caller.Row(6).substr(0, 6), "Hello,") << caller.Text();
+    EXPECT_NE(caller.Row(6).find(". hi"), std::string::npos) << caller.Text();
+
+    door.SendSysop(SysopKeys::Esc);
+    for (int tries = 0; tries < 100 && door.CallerBytes().find(" Command: V,P,C,Q:  ", seen) == std::string::npos; ++tries)
+        door.Pump(50);
+    door.Pump(300);
+    caller.Feed(door.CallerBytes().substr(seen));
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(caller.Row(row), before[row - 1]) << "row " << row;
+    int row = 0, column = 0;
+    caller.Cursor(row, column);
+    EXPECT_EQ(row, cursorRow);
+    EXPECT_EQ(column, cursorColumn);
+    // The V typed before the chat is still the answer.
+    door.SendCaller("\r");
+    Expect(door, "NAME                          DATE      SCORE");
+}
+
+}  // namespace

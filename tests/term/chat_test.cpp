@@ -25,23 +25,43 @@ std::string Green(char c) { return AnsiColorCode(10, 0) + c; }
 
 class ChatTest : public InputTest {};
 
+// A caller who is not on ANSI (AVATAR here, which takes the colour codes
+// but no cursor moves) gets the chat below the prompt and the prompt again
+// below the chat; an ANSI caller gets the chat on a cleared screen and the
+// screen under it painted back, the prompt again where it began.
 TEST_F(ChatTest, ChatRunsAndThePromptComesBackWithTheAnswer) {
-    OpenCallerLine();
-    QueueLocalKeys("Jo" + F10 + "hi\ryo" + Esc + "e\r");
-    AskInput("Ask? ", 0, 0, 14);
-    EXPECT_EQ(DoorSession.InputText, "Joe");
     const std::string inputLine = AnsiColorCode(14, 0) + "Ask? " + AnsiColorCode(11, 0);
-    const std::string expected =
-        inputLine + AnsiColorCode(11, 0) + "Jo" +
-        // F10: banner, greeting; the sysop's keys in light green.
-        "\r\n\r\n\r\n" + AnsiColorCode(15, 0) + "Sysop started chat at 10:00\r\n" + "\r\n" +
-        AnsiColorCode(10, 0) + Greeting + Green('h') + Green('i') + "\r\n" + Green('y') + Green('o') +
-        // ESC: closing banner, then the prompt and the answer so far again.
-        "\r\n\r\n\r\n" + AnsiColorCode(15, 0) + "Sysop ended chat at 10:00\r\n" + "\r\n\r\n" + inputLine +
-        "Jo" + AnsiColorCode(11, 0) + "e\r\n";
-    EXPECT_EQ(CallerReceived(), expected);
-    // No whole minute passed: nothing credited.
-    EXPECT_EQ(DoorSession.AddedMinutes, 0);
+    // F10: banner, greeting; the sysop's keys in light green.
+    const std::string chat = "\r\n\r\n\r\n" + AnsiColorCode(15, 0) + "Sysop started chat at 10:00\r\n" + "\r\n" +
+                             AnsiColorCode(10, 0) + Greeting + Green('h') + Green('i') + "\r\n" + Green('y') +
+                             Green('o');
+    struct Case {
+        float graphics;
+        std::string expected;
+    } cases[] = {
+        {2, inputLine + AnsiColorCode(11, 0) + "Jo" + chat +
+                // ESC: closing banner, then the prompt and the answer so far again.
+                "\r\n\r\n\r\n" + AnsiColorCode(15, 0) + "Sysop ended chat at 10:00\r\n" + "\r\n\r\n" +
+                inputLine + "Jo" + AnsiColorCode(11, 0) + "e\r\n"},
+        {1, inputLine + AnsiColorCode(11, 0) + "Jo" + AnsiColorCode(11, 0) + "\x1b[2J\x1b[H" + chat +
+                // ESC: the screen as it was, the colour, the prompt's place.
+                AnsiColorCode(7, 0) + "\x1b[2J" + "\x1b[1;1f" + AnsiColorCode(14, 0) + "Ask? " +
+                AnsiColorCode(11, 0) + "Jo" + AnsiColorCode(11, 0) + "\x1b[1;1f" + inputLine + "Jo" +
+                AnsiColorCode(11, 0) + "e\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.graphics);
+        TearDown();
+        SetUp();
+        OpenCallerLine();
+        DoorSession.Graphics = c.graphics;
+        QueueLocalKeys("Jo" + F10 + "hi\ryo" + Esc + "e\r");
+        AskInput("Ask? ", 0, 0, 14);
+        EXPECT_EQ(DoorSession.InputText, "Joe");
+        EXPECT_EQ(CallerReceived(), c.expected);
+        // No whole minute passed: nothing credited.
+        EXPECT_EQ(DoorSession.AddedMinutes, 0);
+    }
 }
 
 TEST_F(ChatTest, F10DuringAChatDoesNothing) {
@@ -56,7 +76,10 @@ TEST_F(ChatTest, F10DuringAChatDoesNothing) {
 }
 
 TEST_F(ChatTest, LongLinesWrapAtTheLastWord) {
+    // The chat's lines are looked at after it: a session that is not ANSI,
+    // where they stay on the screen.
     OpenCallerLine();
+    DoorSession.Graphics = 2;
     // The greeting is 41 characters; the 37th typed character reaches column
     // 79, where the partial word "la" moves to the next line.
     QueueLocalKeys(F10 + "the quick brown fox jumps over the lazy dogs" + Esc + "\r");
@@ -80,7 +103,10 @@ TEST_F(ChatTest, LongLinesWrapAtTheLastWord) {
 }
 
 TEST_F(ChatTest, TypedTextComesBackAsTyped) {
+    // The chat's lines are looked at after it: a session that is not ANSI,
+    // where they stay on the screen.
     OpenCallerLine();
+    DoorSession.Graphics = 2;
     // "@" signs in the answer before the chat, and a wrap inside an address:
     // both are written again as typed, not as codes or macros.
     QueueLocalKeys("a@b@" + F10 + "write to me at the address joe@example.org" + Esc + "\r");

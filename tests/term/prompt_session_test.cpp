@@ -210,6 +210,8 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
     ASSERT_TRUE(door.WaitCallerText("Logoff[", Long));
     door.SendCaller("Jo");
     ASSERT_TRUE(door.WaitCallerText("Name? Jo", Long));
+    const int promptRow = RowStarting(door.CallerScreen(), "Name? Jo");
+    ASSERT_NE(promptRow, 0) << door.CallerScreen().Text();
     door.SendSysop(SysopKeys::F10);
     ASSERT_TRUE(door.WaitCallerText("Sysop started chat at ", Long));
     ASSERT_TRUE(door.WaitCallerText("Hello, JOHN CALLER. This is Morgan Vale. ", Long));
@@ -241,12 +243,14 @@ TEST(PromptSession, ChatWithTheSysopAndBack) {
         door.Pump(50);
     ASSERT_GE(SysopClockMinute(door.SysopScreen()), chatMinute + 2) << door.SysopScreen().Text();
     door.SendSysop(SysopKeys::Esc);
-    ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at ", Long));
-    // The prompt and the answer so far come back below the chat.
+    // An ANSI caller: the screen under the chat comes back, the prompt and
+    // the answer so far where they were, the chat gone.
     until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Long);
-    while (RowStarting(screen, "Name? Jo", chatRow + 1) == 0 && std::chrono::steady_clock::now() < until)
+    while ((RowStarting(screen, "Name? Jo") != promptRow || screen.Contains("Hello, JOHN CALLER")) &&
+           std::chrono::steady_clock::now() < until)
         door.Pump(50);
-    ASSERT_NE(RowStarting(screen, "Name? Jo", chatRow + 1), 0) << screen.Text();
+    ASSERT_EQ(RowStarting(screen, "Name? Jo"), promptRow) << screen.Text();
+    ASSERT_FALSE(screen.Contains("Hello, JOHN CALLER")) << screen.Text();
     door.SendCaller("e\r");
     ASSERT_TRUE(door.WaitCallerText("Got[Joe]", Long));
     ASSERT_TRUE(door.WaitExit(Long) == 0);

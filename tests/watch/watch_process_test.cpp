@@ -146,11 +146,13 @@ TEST(WatchProcess, WatcherSeesTheScreenChatsAndDetaches) {
     ASSERT_TRUE(door.WaitCallerText(std::string(Greeting) + "quiet please", Wait)) << door.CallerScreen().Text();
     Attach(door, watcher, "quiet please");
     EXPECT_TRUE(watcher.Running());
+    // ESC ends the chat: the menu comes back on the caller's screen.
+    door.ClearCallerBytes();
     watcher.SendSysop(SysopKeys::Esc);
-    ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at", Wait)) << door.CallerScreen().Text();
+    ASSERT_TRUE(door.WaitCallerBytes("Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
 
     // q detaches; the session goes on where it was.
-    Attach(door, watcher, "Sysop ended chat at");
+    Attach(door, watcher, "Command: V,P,C,Q:");
     watcher.SendSysop("q");
     EXPECT_EQ(watcher.WaitExit(Wait), 0);
     EXPECT_TRUE(door.Running());
@@ -193,14 +195,17 @@ TEST(WatchProcess, OneWatcherHoldsTheKeysTheOthersView) {
     door.Pump(300);
     first.SendSysop("zz");
     ASSERT_TRUE(door.WaitCallerText(std::string(Greeting) + "zz", Wait)) << door.CallerScreen().Text();
+    // The holder's ESC ends it, after the holder's text: the menu under the
+    // chat comes back on the caller's screen.
+    const std::size_t chatEnd = door.CallerBytes().size();
     first.SendSysop(SysopKeys::Esc);
-    ASSERT_TRUE(door.WaitCallerText("Sysop ended chat at", Wait));
+    ASSERT_TRUE(WaitBoth(door, first, [&] { return door.CallerBytes().find(" Command: V,P,C,Q:", chatEnd) != std::string::npos; }))
+        << door.CallerScreen().Text();
     door.Pump(200);
-    EXPECT_EQ(Count(door.CallerBytes(), "Sysop ended chat at"), 1u);
-    EXPECT_LT(door.CallerBytes().find("zz"), door.CallerBytes().find("Sysop ended chat at"));
+    EXPECT_FALSE(door.CallerScreen().Contains(Greeting)) << door.CallerScreen().Text();
 
     // The holder leaves: the viewer holds the keys now.
-    Attach(door, first, "Sysop ended chat at");
+    Attach(door, first, "Command: V,P,C,Q:");
     first.SendSysop("q");
     EXPECT_EQ(first.WaitExit(Wait), 0);
     door.ClearCallerBytes();
