@@ -198,9 +198,10 @@ std::vector<Watcher*> Greeting() {
     return greeting;
 }
 
-// Takes what the backlog holds (it holds at most what listen() allowed).
+// Takes what the backlog holds, at most as many as may wait for their
+// Hello, so a peer that keeps connecting cannot keep the wait here.
 unsigned ListenerReady(int fd, short) {
-    for (;;) {
+    for (size_t taken = 0; taken < MaxGreeting; ++taken) {
         UniqueFd peer(::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!peer.Valid()) return 0;
         if (!PeerAllowed(peer.Get())) continue;
@@ -211,6 +212,7 @@ unsigned ListenerReady(int fd, short) {
         watcher->HelloByMs = NowMs() + WatchHelloLimitMs;
         publisher.Watchers.push_back(std::move(watcher));
     }
+    return 0;
 }
 
 // Closes the connections whose time to say Hello has passed.
