@@ -2,9 +2,10 @@
 // the run directory (watch/run_directory.h), through which lfall-watch
 // shows the node's text screen and sends the sysop's keys.
 //
-// Only a peer of the door's own user or root is accepted. Without a
-// watcher the listening socket is all the door's wait watches: nothing
-// wakes and nothing is done. With watchers, the screen's changed cells go
+// Only a peer of the door's own user or root is accepted, and one that has
+// not said Hello within WatchHelloLimitMs is closed; eight watchers may view
+// at once. Without a watcher the listening socket is all the door's wait
+// watches: nothing wakes and nothing is done. With watchers, the screen's changed cells go
 // out before the wait sleeps, as often as the local mirror redraws. The
 // first watcher holds the keys, the others view; when it leaves, the next
 // one holds them. Keys from the holder go into the local key queue, as if
