@@ -236,10 +236,15 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     SetNonBlocking(callerMaster_);
     // The caller's line starts raw, as a modem line would be: nothing the
     // caller types is echoed back before the door has taken the line.
-    struct termios raw {};
-    tcgetattr(callerSlave_, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(callerSlave_, TCSANOW, &raw);
+    // (A BBS that runs doors on a pseudo-terminal of its own may leave it in
+    // line mode with echo instead: CallerLineMode keeps the kernel's
+    // defaults.)
+    if (!options.CallerLineMode) {
+        struct termios raw {};
+        tcgetattr(callerSlave_, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(callerSlave_, TCSANOW, &raw);
+    }
     char name[128];
     if (ptsname_r(callerMaster_, name, sizeof name) != 0) Fail("ptsname_r");
     portPath_ = name;
@@ -462,6 +467,10 @@ void DoorProcess::HangUpCaller() {
     if (callerSlave_ >= 0) close(callerSlave_);
     callerMaster_ = -1;
     callerSlave_ = -1;
+}
+
+bool DoorProcess::CallerSettings(struct termios& settings) const {
+    return callerSlave_ >= 0 && tcgetattr(callerSlave_, &settings) == 0;
 }
 
 void DoorProcess::HangUpSysop() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 struct VTerm;
+struct termios;
 struct VTermScreen;
 
 // A terminal emulator screen (libvterm), 25 rows by 80 columns by default.
@@ -65,6 +66,7 @@ struct DoorProcessOptions {
     std::vector<std::string> Env;        // extra "NAME=value" entries
     std::string Faketime;                // non-empty: run under libfaketime with FAKETIME=<this>
     bool CallerCp437 = false;            // the caller's screen takes bytes as code page 437
+    bool CallerLineMode = false;         // the caller's pty left in line mode with echo (else raw)
     // A connected socket for the child's standard input and output; the
     // process takes it over (the test keeps the other end). -1: none.
     int CallerSocket = -1;
@@ -104,6 +106,9 @@ public:
 
     // Closes the caller's side of the line (a hang-up).
     void HangUpCaller();
+    // The caller's side of the line as the door left it (its terminal
+    // settings), while the test still holds it.
+    bool CallerSettings(struct termios& settings) const;
     // From now on nothing reads the caller's side: a caller who stays
     // connected but stops reading, so the line's buffer fills up.
     void StopReadingCaller() { readCaller_ = false; }
