@@ -3,7 +3,7 @@
 # benchmark that drives the built program against its baseline, then
 # prints the machine and one table of the figures.
 #   sh bench/run.sh            all of them (a few minutes)
-#   sh bench/run.sh exec echo  only those named (exec syscalls paint echo idle)
+#   sh bench/run.sh exec echo  only those named (exec syscalls paint echo idle door_server)
 set -e
 cd "$(dirname "$0")/.."
 sh dev/deps.sh
@@ -13,7 +13,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # project's default), without the tests.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLFALL_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$jobs" >/dev/null
-names=${*:-exec syscalls paint echo idle}
+names=${*:-exec syscalls paint echo idle door_server}
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
