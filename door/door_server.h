@@ -31,6 +31,9 @@ struct DoorServerState {
     NodeLease Lease;         // the node this session holds
     std::string BbsTag;      // the BBS the caller came from (rlogin), else empty
     std::string PeerAddress; // the connection's far end, for the log
+    // Why NODES=, MINUTES= or RLOGIN= cannot be used, kept for the start-up
+    // check (lfall CHECK), which goes on past it; empty when they can.
+    std::string SettingsProblem;
 };
 extern DoorServerState DoorServer;
 void ResetDoorServer();

@@ -130,8 +130,11 @@ CommandTailParts BeginDoorStart(const std::string& commandTail, bool headless) {
     CallerUtf8 = tail.Utf8 == Utf8Keyword::On;
     std::string serverProblem;
     if (!TakeDoorServerSettings(tail, serverProblem)) {
-        OpenSysopTerminal(/*headless=*/CallerLine.Stdio);
-        EndStartupPlainly({{serverProblem, LightRed}});
+        DoorServer.SettingsProblem = serverProblem;
+        if (!StartupCheckRunning()) {
+            OpenSysopTerminal(/*headless=*/CallerLine.Stdio);
+            EndStartupPlainly({{serverProblem, LightRed}});
+        }
     }
     if (IsDoorServer()) {
         // A door server's caller is the connection on standard input and

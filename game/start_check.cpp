@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "door/command_tail.h"
+#include "door/door_server.h"
 #include "door/dooropen.h"
+#include "door/rlogin_peers.h"
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/session_line.h"
@@ -321,21 +323,57 @@ void CheckGameFiles(CheckReport& report) {
 }
 
 // The watch directory: a problem there leaves the session unwatched, it does
-// not stop it.
-void CheckWatchDirectory(const std::string& named, CheckReport& report) {
-    std::string dir, problem;
+// not stop it (but a door server keeps its node locks there). True when it
+// is ready or would be made.
+bool CheckWatchDirectory(const std::string& named, CheckReport& report, std::string& problem) {
+    std::string dir;
     if (CheckRunDirectory(named, dir, problem)) {
         report.Found("Watch", dir + ": ready");
-        return;
+        return true;
     }
     struct stat info {};
     const std::string parent = dir.substr(0, dir.find_last_of('/') + 1);
     if (::lstat(dir.c_str(), &info) != 0 && errno == ENOENT &&
         ::faccessat(AT_FDCWD, parent.empty() ? "." : parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
         report.Found("Watch", dir + ": made at the start");
+        return true;
+    }
+    report.Found("Watch", problem + (IsDoorServer() ? "" : " (the session would run unwatched)"));
+    return false;
+}
+
+// A door server's settings, its peers file and the run directory its node
+// locks go in.
+void CheckDoorServer(bool runDirectoryUsable, const std::string& runDirectoryProblem, CheckReport& report) {
+    if (!DoorServer.SettingsProblem.empty()) {
+        report.Add({"Door server", {DoorServer.SettingsProblem},
+                    "NODES= takes the number of nodes, 1 to 999, and MINUTES= each caller's minutes, 1 to 1440; "
+                    "MINUTES= and RLOGIN= are for a door server and need NODES=."});
         return;
     }
-    report.Found("Watch", problem + " (the session would run unwatched)");
+    if (!IsDoorServer()) return;
+    const bool rlogin = !DoorServer.PeersPath.empty();
+    report.Found("Door server", std::to_string(DoorServer.Nodes) + " nodes, " + std::to_string(DoorServer.Minutes) +
+                                    " minutes a caller, " +
+                                    (rlogin ? "rlogin from the BBSes of the peers file"
+                                            : "telnet (the caller is asked for a name)"));
+    if (!runDirectoryUsable) {
+        report.Add({"Node locks", {runDirectoryProblem},
+                    "A door server keeps its nodes' locks in the run directory and takes no caller without "
+                    "it: give WATCH= a directory of the door's user with mode 0700, or one it can create."});
+    }
+    if (!rlogin) return;
+    std::vector<RloginPeer> peers;
+    std::string problem;
+    if (!ReadRloginPeers(DoorServer.PeersPath, peers, problem)) {
+        report.Add({"Peers file", {problem},
+                    "One line for each BBS, <tag> <password>, each password its own; the file belongs to the "
+                    "door's user and only it may read it (chmod 600)."});
+        return;
+    }
+    std::string tags;
+    for (const RloginPeer& peer : peers) tags += (tags.empty() ? "" : ", ") + peer.Tag;
+    report.Found("Peers file", DoorServer.PeersPath + ": " + tags);
 }
 
 void EndCheckOnSignal() { EndProgram(1); }
@@ -352,7 +390,9 @@ int RunStartCheck(const std::string& commandTail) {
     const bool configRead = CheckConfiguration(tail, report);
     CheckDropFile(report);
     if (configRead) CheckGameFiles(report);
-    CheckWatchDirectory(tail.WatchDir, report);
+    std::string runDirectoryProblem;
+    const bool runDirectoryUsable = CheckWatchDirectory(tail.WatchDir, report, runDirectoryProblem);
+    CheckDoorServer(runDirectoryUsable, runDirectoryProblem, report);
     if (tail.Utf8 == Utf8Keyword::Auto) report.Found("UTF-8", "the caller's terminal is asked at the start");
     SetStartupCheck(false);
     ResetClosingLines();

@@ -164,6 +164,28 @@ const Case Cases[] = {
      {"1. Configuration file", "   Configuration file ( <dir>/lfall.cfg ) has 3 lines; lines 1 to 4 are needed"}},
     {"caller_without_graphics_or_time", [](const CheckDir& dir) { WriteFile(dir / "DOOR.SYS", DoorSys("2400", "0", "NG")); },
      {"<dir>/lfall.cfg"}, true, false, 1, {"  Graphics       none (plain text)"}, {"1. Minutes left", "2. Graphics"}},
+    // A door server: its settings and its peers file, no drop file at all.
+    {"rlogin_door_server",
+     [](const CheckDir& dir) {
+         WriteFile(dir / "peers", "lantern Kettle-Orchard-Nine\nowlnest quiet fox stair\n");
+         Chmod(dir / "peers", 0600);
+     },
+     {"<dir>/lfall.cfg", "NODES=4", "MINUTES=30", "RLOGIN=<dir>/peers", "WATCH=<dir>/run"}, true, false, 0,
+     {"  Topic 5        topic5.txt: 2 puzzles", "  Watch          <dir>/run: made at the start",
+      "  Door server    4 nodes, 30 minutes a caller, rlogin from the BBSes of the peers file",
+      "  Peers file     <dir>/peers: lantern, owlnest", "No problems found: a session would start."},
+     {}},
+    {"peers_file_others_can_read",
+     [](const CheckDir& dir) {
+         WriteFile(dir / "peers", "lantern Kettle-Orchard-Nine\n");
+         Chmod(dir / "peers", 0644);
+     },
+     {"<dir>/lfall.cfg", "NODES=4", "RLOGIN=<dir>/peers"}, true, false, 1, {},
+     {"1. Peers file",
+      "   Peers file ( <dir>/peers ) may be read or written by others than its owner (mode 0644); it holds the "
+      "BBSes' passwords: chmod 600 it"}},
+    {"door_server_of_no_nodes", [](const CheckDir&) {}, {"<dir>/lfall.cfg", "NODES=0"}, true, false, 1, {},
+     {"1. Door server", "   NODES=0: not a number of nodes from 1 to 999"}},
     // Every problem is named, not only the first.
     {"three_problems_at_once",
      [](const CheckDir& dir) {
