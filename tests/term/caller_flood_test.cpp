@@ -92,8 +92,9 @@ private:
 constexpr int Slack = 5000;
 
 // The UTF8=AUTO probe under a flood, on a plain connection and through the
-// telnet layer: the title comes within the probe's limit, the prompt after
-// it, still flooded, takes SIGTERM, and the door closes in order. The flood
+// telnet layer: the title comes within the probe's limit, a watcher
+// attaches and sees it, the prompt after it, still flooded, takes SIGTERM,
+// and the door closes in order. The flood
 // is the start of a position report that never ends (ESC [ 1 ;), which
 // makes no key at all, or a letter, which makes a key every byte.
 TEST(CallerFlood, TheProbeAndThePromptEndAtTheirLimits) {
@@ -113,6 +114,7 @@ TEST(CallerFlood, TheProbeAndThePromptEndAtTheirLimits) {
         FloodingCaller caller(std::move(callerEnd), c.Flood);
         DoorProcessOptions options = GameSessionOptions(dir);
         options.Args.push_back("UTF8=AUTO");
+        options.Args.push_back("WATCH=" + dir.Path + "/run");
         if (telnet) options.Args.push_back("TELNET");
         options.CallerSocket = doorEnd.Release();
         const auto start = Clock::now();
@@ -121,6 +123,23 @@ TEST(CallerFlood, TheProbeAndThePromptEndAtTheirLimits) {
         ASSERT_TRUE(caller.WaitText("Hit ENTER to Continue", 1000 + Slack))
             << "after " << caller.Sent() << " bytes sent: " << caller.Received().substr(0, 400);
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000 + Slack));
+
+        DoorProcessOptions watching;
+        watching.Program = LFALL_WATCH_BINARY;
+        watching.Args = {"-d", dir.Path + "/run", "1"};
+        watching.CallerOnPort = false;
+        DoorProcess watcher(watching);
+        // The title, or the menu after it when the flood's letters took the
+        // title's prompt.
+        const auto shown = [&watcher] {
+            return watcher.SysopScreen().Contains("Hit ENTER to Continue") ||
+                   watcher.SysopScreen().Contains("Command: V,P,C,Q:");
+        };
+        for (const auto until = Clock::now() + std::chrono::milliseconds(Slack); !shown() && Clock::now() < until;)
+            watcher.Pump(50);
+        EXPECT_TRUE(shown()) << watcher.SysopScreen().Text();
+        watcher.SendSysop("q");
+        EXPECT_EQ(watcher.WaitExit(Slack), 0);
 
         const size_t sentAtTitle = caller.Sent();
         door.Pump(300);
