@@ -93,7 +93,8 @@ CommandTailParts ParseCommandTail(std::string_view text) {
     PathToken paths[] = {{"DROP=", &parts.DropPath, {}},
                          {"PORT=", &parts.PortPath, {}},
                          {"WATCH=", &parts.WatchDir, {}},
-                         {"RLOGIN=", &parts.PeersPath, {}}};
+                         {"RLOGIN=", &parts.PeersPath, {}},
+                         {"CONNECT=", &parts.Connect, {}}};
     std::sort(std::begin(paths), std::end(paths), [&tail](const PathToken& a, const PathToken& b) {
         return tail.upper.find(a.Key) < tail.upper.find(b.Key);
     });

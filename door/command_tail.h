@@ -6,7 +6,8 @@
 // configuration file name, the paths after "PORT=", "DROP=", "WATCH=" and
 // "RLOGIN=")
 // keep the case they were typed in, because file names on Linux are
-// case-sensitive.
+// case-sensitive. The address after "CONNECT=" is taken with the paths, so
+// that a host name ("localhost") is never taken for keywords.
 #pragma once
 
 #include <string>
@@ -29,6 +30,7 @@ struct CommandTailParts {
     std::string PeersPath;     // the peers file after "RLOGIN=", as typed, or empty
     std::string NodesText;     // the value after "NODES=" (a door server), or empty
     std::string MinutesText;   // the value after "MINUTES=", or empty
+    std::string Connect;       // the <host>:<port> after "CONNECT=", as typed, or empty
     bool Stdio = false;        // "STDIO": the caller is on standard input and output
     bool Telnet = false;       // "TELNET": the caller's connection speaks telnet
     Utf8Keyword Utf8 = Utf8Keyword::None;

@@ -56,10 +56,11 @@ void ReadDoor32Sys(const std::string& irqText, const std::string& addressText) {
             s.CommPort = 0;
             return;
         }
-        // The handle is the session's port (port 1), unless STDIO puts the
-        // caller on standard input and output whatever the file says.
+        // The handle is the session's port (port 1), unless STDIO or
+        // CONNECT= names the caller's line whatever the file says (a BBS
+        // that waits for the door to connect writes the handle -1).
         s.CommPort = 1;
-        if (!CallerLine.Stdio) {
+        if (!CallerLineIsNamed()) {
             const HandleKind kind = commType == 2 ? HandleKind::Socket : HandleKind::Terminal;
             const std::string problem = InheritedHandleProblem(handle, kind);
             if (!problem.empty()) BadItem(file, 2, "handle " + std::to_string(handle) + " " + problem);

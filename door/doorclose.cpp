@@ -44,9 +44,9 @@ void DoorClose() {
     if (!DoorCloseRecord.DropFileWritten) ShowGoodbye();
     WaitTransmitEmpty();
     WriteBackDropFile();
-    // With STDIO the line is open whatever port the drop file named, also
-    // none ("COM0:").
-    if (DoorSession.BaudRate != 1 && (DoorSession.CommPortName != "COM0:" || CallerLine.Stdio)) {
+    // With STDIO or CONNECT= the line is open whatever port the drop file
+    // named, also none ("COM0:").
+    if (DoorSession.BaudRate != 1 && (DoorSession.CommPortName != "COM0:" || CallerLineIsNamed())) {
         int16_t status = 0;
         ComClose(SessionPort(), status);
     }

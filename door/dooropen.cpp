@@ -24,6 +24,7 @@
 #include "serial/com.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
+#include "serial/connect_connection.h"
 #include "serial/line.h"
 #include "term/caller_utf8.h"
 #include "term/utf8_probe.h"
@@ -126,6 +127,7 @@ CommandTailParts BeginDoorStart(const std::string& commandTail, bool headless) {
     CommandTailParts tail = ParseCommandTail(commandTail);
     CallerLine.PortPath = tail.PortPath;
     CallerLine.Stdio = tail.Stdio;
+    CallerLine.Connect = tail.Connect;
     CallerLine.Telnet = tail.Telnet;
     CallerUtf8 = tail.Utf8 == Utf8Keyword::On;
     std::string serverProblem;
@@ -145,8 +147,9 @@ CommandTailParts BeginDoorStart(const std::string& commandTail, bool headless) {
         CallerLine.Telnet = !CallerLine.Rlogin && !tail.Raw;
     }
     // With the caller on standard input and output the terminal is the
-    // caller's, so the sysop's side runs headless.
-    OpenSysopTerminal(/*headless=*/headless || CallerLine.Stdio);
+    // caller's, so the sysop's side runs headless. With CONNECT= it is one
+    // the BBS started the door on and never reads (nothing must fill it).
+    OpenSysopTerminal(/*headless=*/headless || CallerLineIsNamed());
     return tail;
 }
 
@@ -157,6 +160,10 @@ void ReadDoorConfig(const CommandTailParts& tail) {
     ConfigStart config;
     std::string problem;
     if (!ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config, problem))
+        EndStartupPlainly({{problem, LightRed}});
+    // The BBS waits for the door to connect: an address that cannot be
+    // reached ends the door before the drop file is read.
+    if (!CallerLine.Connect.empty() && !ConnectCallerLine(CallerLine.Connect, problem))
         EndStartupPlainly({{problem, LightRed}});
     DoorSession.BoardName = config.BoardName;
     DoorSession.SysopFirstName = config.SysopFirstName;

@@ -114,10 +114,10 @@ void FinishDropFileRead() {
     DoorSession.Foreground = 7;
 }
 
-bool SessionRunsLocal(bool fileSaysLocal) { return fileSaysLocal && !CallerLine.Stdio; }
+bool SessionRunsLocal(bool fileSaysLocal) { return fileSaysLocal && !CallerLineIsNamed(); }
 
 int32_t RemoteSpeed(int32_t fileSpeed) {
-    if (fileSpeed == 0 && (CallerLine.Stdio || CallerLine.Handle >= 0)) return 38400;
+    if (fileSpeed == 0 && (CallerLineIsNamed() || CallerLine.Handle >= 0)) return 38400;
     return fileSpeed;
 }
 

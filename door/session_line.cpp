@@ -122,7 +122,7 @@ void CommOpen(const std::string& irqText, const std::string& addressText) {
 
 int SessionPort() {
     long port = std::lround(DoorSession.CommPort);
-    if (CallerLine.Stdio && (port < 1 || port > 16)) return 1;
+    if (CallerLineIsNamed() && (port < 1 || port > 16)) return 1;
     return static_cast<int>(port);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "serial/channel.h"
+#include "serial/connect_connection.h"
 #include "serial/device.h"
 #include "serial/line.h"
 #include "serial/output_drain.h"
@@ -264,5 +265,6 @@ void ComDropTransmit(int port) {
 void ResetSerialState() {
     ComResetDriver();
     GiveSessionConnection(nullptr);
+    ForgetConnectedLine();
     CallerLine = CallerLineChoice{};
 }

@@ -25,7 +25,8 @@
 // Every kind of connection is one file that fills this in: a tty device
 // with modem lines (serial/device_connection.h), standard input and output
 // (serial/stdio_connection.h), a socket the door inherited or was given
-// (serial/socket_connection.h); tests drive a fake one
+// (serial/socket_connection.h), a socket the door connects itself
+// (serial/connect_connection.h); tests drive a fake one
 // (tests/harness/fake_connection.h). Which kind a port is, is one row each in
 // serial/device.cpp. Nothing above the service routine asks which kind it
 // holds.

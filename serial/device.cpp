@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "serial/connect_connection.h"
 #include "serial/device_connection.h"
 #include "serial/line.h"
 #include "serial/socket_connection.h"
@@ -35,6 +36,19 @@ KeptSettings KeptFor(int port, bool handedOver) {
 bool GivenStandsFor(int port) { return Given != nullptr && IsSessionPort(port); }
 bool GivenPresent(int, std::string&) { return true; }
 std::unique_ptr<Connection> OpenGiven(int, const LineCodes&, std::string&) { return std::move(Given); }
+
+// CONNECT=: the socket the door connected to the BBS.
+bool ConnectStandsFor(int port) { return !CallerLine.Connect.empty() && IsSessionPort(port); }
+bool ConnectPresent(int, std::string& problem) {
+    ConnectAddress address;
+    std::string form;
+    if (ParseConnectAddress(CallerLine.Connect, address, form)) return true;
+    problem = "CONNECT=" + CallerLine.Connect + ": " + form;
+    return false;
+}
+std::unique_ptr<Connection> OpenConnect(int, const LineCodes&, std::string& problem) {
+    return OpenConnectedLine(CallerLine.Connect, problem);
+}
 
 // STDIO: standard input and output.
 bool StdioStandsFor(int port) { return CallerLine.Stdio && IsSessionPort(port); }
@@ -90,6 +104,7 @@ struct ConnectionKind {
 // The first row that stands for a port is its kind.
 const ConnectionKind Kinds[] = {
     {GivenStandsFor, GivenPresent, OpenGiven},
+    {ConnectStandsFor, ConnectPresent, OpenConnect},
     {StdioStandsFor, StdioPresent, OpenStdio},
     {HandleStandsFor, HandlePresent, OpenHandle},
     {PathStandsFor, PathPresent, OpenPath},

@@ -1,9 +1,10 @@
 // Which connection a port number stands for, one row a kind, and the
 // layers on top of it.
 //
-// The session's port is standard input and output with STDIO, the
-// DOOR32.SYS handle the door inherited, or the connection made in code
-// (GiveSessionConnection); every port else is the tty device of its path:
+// The session's port is the connection made in code
+// (GiveSessionConnection), the socket CONNECT= connected, standard input and
+// output with STDIO, or the DOOR32.SYS handle the door inherited; every
+// port else is the tty device of its path:
 // PORT=<path> for the session's port, /dev/ttyS<N-1> for port N. On the
 // session's connection, TELNET puts the telnet layer on, RLOGIN= the rlogin
 // layer.

@@ -52,8 +52,10 @@ std::string InheritedHandleProblem(int fd, HandleKind kind) {
     return {};
 }
 
+bool CallerLineIsNamed() { return CallerLine.Stdio || !CallerLine.Connect.empty(); }
+
 bool CallerLineIgnoresSpeed() {
-    if (CallerLine.Stdio) return true;
+    if (CallerLineIsNamed()) return true;
     if (CallerLine.Handle >= 0) {
         struct stat info {};
         if (fstat(CallerLine.Handle, &info) != 0) return false;

@@ -6,7 +6,9 @@
 // the caller on standard input and output, as Linux BBS packages run native
 // doors over a pseudo-terminal or a socket. A DOOR32.SYS drop file names a
 // descriptor the door inherited instead. The drop file's port number is
-// still read and written back unchanged. "TELNET" says the session's
+// still read and written back unchanged. "CONNECT=<host>:<port>" makes it
+// a connection the door opens to the BBS (serial/connect_connection.h).
+// "TELNET" says the session's
 // connection speaks telnet (a raw TCP connection handed over as it is).
 #pragma once
 
@@ -28,6 +30,8 @@ struct CallerLineChoice {
     // The BBS locked the port's speed (DOOR.SYS line 5): the device keeps
     // the speed it has, whatever the session's rate says.
     bool KeepSpeed = false;
+    // From CONNECT=<host>:<port>, as typed; empty for none.
+    std::string Connect = {};
 };
 
 extern CallerLineChoice CallerLine;
@@ -36,6 +40,10 @@ extern CallerLineChoice CallerLine;
 // level that holds the session supplies the routine. Without one no port is.
 void SetSessionPortRoutine(int (*sessionPort)());
 int SessionPortOfLine();
+
+// The command line names the caller's line itself (STDIO, CONNECT=): it is
+// the session's port, remote, whatever the drop file says.
+bool CallerLineIsNamed();
 
 // What a DOOR32.SYS handle must be.
 enum class HandleKind { Terminal, Socket };

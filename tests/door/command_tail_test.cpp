@@ -169,3 +169,16 @@ TEST(CommandTail, DoorServerKeywords) {
         EXPECT_EQ(parts.Raw, c.raw);
     }
 }
+
+// CONNECT= keeps its address as typed, and a host name's letters are never
+// taken for keywords ("localhost" holds LOCAL).
+TEST(CommandTail, ConnectAddressIsTakenWhole) {
+    CommandTailParts parts = ParseCommandTail("door.cfg connect=LocalHost:4000 TELNET");
+    EXPECT_EQ(parts.Connect, "LocalHost:4000");
+    EXPECT_EQ(parts.Kind, "");
+    EXPECT_TRUE(parts.Telnet);
+    EXPECT_EQ(parts.Rest, "");
+    parts = ParseCommandTail("door.cfg DROP=/bbs/node1/door32.sys CONNECT=[::1]:2323");
+    EXPECT_EQ(parts.Connect, "[::1]:2323");
+    EXPECT_EQ(parts.DropPath, "/bbs/node1/door32.sys");
+}
