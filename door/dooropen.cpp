@@ -109,6 +109,12 @@ void DoorOpen(const std::string& commandTail) {
     SetSysopIsCaller(SysopIsCaller);
     const CommandTailParts tail = BeginDoorStart(commandTail, /*headless=*/false);
     ReadDoorConfig(tail);
+    // The BBS waits for the door to connect: an address that cannot be
+    // reached ends the door before the drop file is read. (A check opens
+    // the line with the drop file's reader instead.)
+    std::string connectProblem;
+    if (!CallerLine.Connect.empty() && !ConnectCallerLine(CallerLine.Connect, connectProblem))
+        EndStartupPlainly({{connectProblem, LightRed}});
     ReadDropFile();
     // A session that cannot be published (an unsafe run directory, a live
     // session on the same node) runs on unwatched; lfall-watch tells the
@@ -160,10 +166,6 @@ void ReadDoorConfig(const CommandTailParts& tail) {
     ConfigStart config;
     std::string problem;
     if (!ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config, problem))
-        EndStartupPlainly({{problem, LightRed}});
-    // The BBS waits for the door to connect: an address that cannot be
-    // reached ends the door before the drop file is read.
-    if (!CallerLine.Connect.empty() && !ConnectCallerLine(CallerLine.Connect, problem))
         EndStartupPlainly({{problem, LightRed}});
     DoorSession.BoardName = config.BoardName;
     DoorSession.SysopFirstName = config.SysopFirstName;

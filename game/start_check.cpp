@@ -153,7 +153,9 @@ std::string StandardInputKind() {
 // The caller's line the session would use, once the reader has opened it.
 std::string LineDescription() {
     std::string line;
-    if (CallerLine.Handle >= 0) {
+    if (!CallerLine.Connect.empty()) {
+        line = "CONNECT=" + CallerLine.Connect + " (a connection to the BBS)";
+    } else if (CallerLine.Handle >= 0) {
         line = "DOOR32.SYS handle " + std::to_string(CallerLine.Handle);
     } else if (CallerLine.Stdio) {
         line = "standard input and output (STDIO; now " + StandardInputKind() + ")";
