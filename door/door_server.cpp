@@ -198,7 +198,9 @@ void DoorServerLogin(const std::string& irqText, const std::string& addressText)
 
 std::string ServedCallerName(std::string_view given, std::string_view tag) {
     std::string name;
-    for (char c : given) name.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+    // "@" is kept for the tag that shows the caller's BBS: a name cannot
+    // carry one of its own.
+    for (char c : given) name.push_back(c >= 0x20 && c < 0x7F && c != '@' ? c : '?');
     const std::size_t room = ScoreNameWidth - (tag.empty() ? 0 : tag.size() + 1);
     name = TrimBoth(name);
     if (name.size() > room) name = TrimBoth(name.substr(0, room));

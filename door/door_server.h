@@ -53,8 +53,8 @@ bool IsDoorServer();
 void DoorServerLogin(const std::string& irqText, const std::string& addressText);
 
 // A caller's name as the session keeps it: printable ASCII only (any other
-// byte becomes "?"), blanks trimmed, cut so that the name and "@" + `tag`
-// fit the score file's 25 characters.
+// byte, and "@", becomes "?"), blanks trimmed, cut so that the name and
+// "@" + `tag` fit the score file's 25 characters.
 std::string ServedCallerName(std::string_view given, std::string_view tag);
 // The name in the high scores: the name, then "@" and the tag of the BBS
 // the caller came from, so callers of one name from two BBSes stay apart.
