@@ -1,9 +1,8 @@
-// The single end of every session that got past start-up: the goodbye, the
-// drop file written back, the line closed, exit status 0 (1 when a failure
-// was reported during the run, a write-back that failed). Never returns.
+// The closing's own record. DoorClose, the single end of every session that
+// got past start-up, is declared in the kit's public face (gatewright/door.h).
 #pragma once
 
-[[noreturn]] void DoorClose();
+#include "gatewright/door.h"
 
 // What the closing remembers across closes: the drop file goes back once per
 // run, however often the door is closed (a time-up or a lost carrier during

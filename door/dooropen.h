@@ -7,11 +7,9 @@
 
 #include "door/command_tail.h"
 #include "door/textfile.h"
+#include "gatewright/door.h"
 
-// Starts the door. Returns with `DoorSession` filled, the caller's line open
-// for a remote caller and `ConfigFile` open at line 5, or ends the program
-// with a start-up message.
-void DoorOpen(const std::string& commandTail);
+// DoorOpen (gatewright/door.h) leaves `ConfigFile` open at line 5.
 
 // The steps of DoorOpen, in its order; the start-up check (lfall CHECK)
 // takes the same ones, so it reads what a session would read.

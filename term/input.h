@@ -1,33 +1,5 @@
-// Line input with its housekeeping: status line, time warnings, idle limit,
-// carrier watch, sysop keys, chat and the sysop's shell.
+// Forwards to the kit's public header, where the declarations live.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
+#include "gatewright/input.h"
 #include "term/key_reader.h"
-
-// Shows the prompt and leaves the answer in DoorSession.InputText. Maximum
-// length above 0 limits the answer, 0 is unlimited, -1 is a hot key.
-void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour);
-
-// Warns at 5, 3 and 1 minutes left (once each) and ends the session when
-// the time is up.
-void TimeWarnings(double minutes);
-
-// While the line takes none of the caller's output (a caller who stopped
-// reading), the session's ends still come as at a prompt: time up, the idle
-// limit (`idleDeadline`, whole seconds of the session clock) and the sysop's
-// F8; signals are the wait's own. The time warnings are left out, as they
-// could not reach the caller. Does not return when the session ends.
-void ServeStalledOutput(int64_t idleDeadline);
-// When the next of those checks is due, in NowMs() terms.
-int64_t StalledOutputCheckMs(int64_t idleDeadline);
-
-// The moment the caller's time is up, in NowMs() terms.
-int64_t TimeUpMs();
-
-// The echo of an accepted key and the erase of the last one, on both sides.
-void EchoKey(const std::string& key);
-void EraseLastChar();

@@ -1,9 +1,4 @@
-// The sysop's function keys, served from the input wait.
+// Forwards to the kit's public header, where the declarations live.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-// Serves one extended local key (NUL + scan code); may move the idle
-// deadline, given in whole seconds on the session clock.
-void SysopKey(const std::string& key, int64_t& deadline);
+#include "gatewright/sysop_key.h"

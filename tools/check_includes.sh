@@ -4,8 +4,10 @@
 #   console                  -> console, platform
 #   watch                    -> watch, console, platform
 #   serial                   -> serial, platform
-#   door, term               -> door, term, watch, console, serial, platform
-#   game                     -> game, door, term, watch, console, serial, platform
+#   gatewright               -> gatewright (the kit's public face: installed
+#                               alone, so it stands on nothing else)
+#   door, term               -> gatewright, door, term, watch, console, serial, platform
+#   game                     -> game, gatewright, door, term, watch, console, serial, platform
 #   tools/topwipe            -> the score record header, platform
 #   tools/lfall-watch        -> watch, console, platform
 # Only project includes ("folder/name.h") are checked; tests and benchmarks
@@ -24,8 +26,9 @@ allowed() {
         console) echo "console platform" ;;
         watch) echo "watch console platform" ;;
         serial) echo "serial platform" ;;
-        door|term) echo "door term watch console serial platform" ;;
-        game) echo "game door term watch console serial platform" ;;
+        gatewright) echo "gatewright" ;;
+        door|term) echo "gatewright door term watch console serial platform" ;;
+        game) echo "game gatewright door term watch console serial platform" ;;
         tools/topwipe) echo "platform" ;;
         tools/lfall-watch) echo "watch console platform" ;;
     esac
@@ -33,7 +36,7 @@ allowed() {
 
 status=0
 seen_known=''
-for folder in platform console watch serial door term game tools/topwipe tools/lfall-watch; do
+for folder in platform console watch serial gatewright door term game tools/topwipe tools/lfall-watch; do
     [ -d "$folder" ] || continue
     ok=$(allowed "$folder")
     for file in $(find "$folder" -maxdepth 1 -name '*.cpp' -o -maxdepth 1 -name '*.h' | sort); do
