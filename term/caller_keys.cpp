@@ -39,6 +39,8 @@ CallerKeyState CallerKeys;
 
 void ResetCallerKeys() { CallerKeys = CallerKeyState{}; }
 
+bool RemoteKeysLeft() { return CallerKeys.BytesLeft; }
+
 int RemoteCharsWaiting() {
     if (DoorSession.BaudRate == 1) return 0;
     CheckCarrier();
@@ -65,10 +67,14 @@ std::string RemoteKey() {
     if (DoorSession.BaudRate == 1) return "";
     CallerKeyReader& reader = Reader();
     std::string& ready = CallerKeys.ReadyKeys;
+    CallerKeys.BytesLeft = false;
     // Bytes that make no key (sequences without end) are read at most one
     // ring's worth at a time: the waiter looks at its limits in between.
     for (int budget = RingSize; ready.empty(); --budget) {
-        if (budget == 0) return "";
+        if (budget == 0) {
+            CallerKeys.BytesLeft = true;
+            return "";
+        }
         if (RemoteCharsWaiting() <= 0) {
             if (!reader.Pending()) return "";
             if (!CallerByteFollows(NowMs() + SequenceGapMs(DoorSession.BaudRate))) {

@@ -8,8 +8,10 @@
 
 // The caller's next key, or empty. Cursor and function key sequences are
 // dropped whole; so are ESC and a letter. Empty too after a ring's worth of
-// bytes that made no key, with more waiting (RemoteCharsWaiting).
+// bytes that made no key, with more waiting: then RemoteKeysLeft() is true
+// until the next call.
 std::string RemoteKey();
+bool RemoteKeysLeft();
 
 // Bytes waiting from the caller (0 in local mode); the next one of them.
 int RemoteCharsWaiting();
@@ -21,6 +23,7 @@ struct CallerKeyState {
     std::string ReadyKeys;
     CallerKeyReader Reader;
     bool ReaderUtf8 = false;  // the character set the reader was made for
+    bool BytesLeft = false;   // the last RemoteKey stopped with bytes waiting
 };
 extern CallerKeyState CallerKeys;
 void ResetCallerKeys();

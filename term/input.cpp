@@ -87,7 +87,7 @@ void SleepUntilNextDeadline(int64_t idleDeadline) {
     int64_t now = NowMs();
     // The caller's bytes that are still waiting are taken in the next pass,
     // after a look at what the wait serves.
-    if (RemoteCharsWaiting() > 0) {
+    if (RemoteKeysLeft()) {
         WaitForEvents(now);
         return;
     }
