@@ -240,12 +240,14 @@ void CheckDropFile(CheckReport& report) {
     }
     if (DoorSession.DropFilePath.empty()) return;
     report.Found("Drop file", DoorSession.DropFilePath + "  (read as " + DoorSession.DropFileType + ")");
+    const std::string named = DoorSession.DropFilePath;
     try {
         ReadDropFile();
     } catch (const StartupProblem& problem) {
         report.Add(DropFileProblem(problem.Lines));
         return;
     }
+    if (DoorSession.DropFilePath != named) report.Found("", "found as " + DoorSession.DropFilePath);
     report.Found("Caller", DoorSession.CallerName);
     report.Found("Node", BareNumber(DoorSession.Node, 7));
     report.Found("Minutes left", BareNumber(DoorSession.MinutesLeft, 7));

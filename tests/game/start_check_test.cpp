@@ -117,8 +117,9 @@ const Case Cases[] = {
          WriteFile(dir / "scores/LFALL.SCR", std::string(540, ' '));
          Chmod(dir / "scores/LFALL.SCR", 0666);
      },
-     {"<dir>/lfall.cfg", "DROP=<dir>/door.sys", "DOORSYS"}, true, true, 0,
-     {"  Drop file      <dir>/door.sys  (read as DOORSYS)", "  Line           standard input and output (STDIO; now a terminal",
+     {"<dir>/lfall.cfg", "DROP=<dir>/DOOR.SYS", "DOORSYS"}, true, true, 0,
+     {"  Drop file      <dir>/DOOR.SYS  (read as DOORSYS)", "                 found as <dir>/door.sys",
+      "  Line           standard input and output (STDIO; now a terminal",
       "  High scores    scores/LFALL.SCR: can be read and written", "No problems found: a session would start."},
      {}},
     {"unreadable_puzzle_file", [](const CheckDir& dir) { Chmod(dir / "topic3.txt", 0); }, {"<dir>/lfall.cfg"},
