@@ -357,21 +357,46 @@ TEST(DoorServer, RefusesEveryBadHandshakeInOneLine) {
     EXPECT_EQ(server.Log().find("Kettle"), std::string::npos) << server.Log();
 }
 
-// A peers file the door must not use: the caller is told the door cannot
-// take callers, the sysop why.
-TEST(DoorServer, RefusesAPeersFileOthersCanRead) {
-    const std::string peers = PeersFile(TwoBbses, 0644);
-    DoorServerRun server(1, {"NODES=3", "RLOGIN=" + peers});
-    ASSERT_NE(server.Port, 0) << server.Inetd.SysopScreen().Text();
-    RloginCaller caller(server.Port, Handshake("Kettle-Orchard-Nine", "Rosa Delgado"));
-    ASSERT_TRUE(caller.WaitClosed()) << caller.Screen().Text();
-    EXPECT_EQ(caller.Received(), "This door cannot take callers now; the sysop has been told.\r\n");
-    ASSERT_TRUE(server.WaitExitOf(1));
-    EXPECT_EQ(server.Exits()[1], 1);
-    EXPECT_NE(server.Log().find("Door server: Peers file ( " + peers +
-                                " ) may be read or written by others than its owner (mode 0644)"),
-              std::string::npos)
-        << server.Log();
+// What the door needs to serve and does not have: a peers file only its
+// owner may read, a run directory of its own for the node locks. The caller
+// is told the door cannot take callers, the sysop why.
+TEST(DoorServer, TellsTheCallerWhenItCannotServe) {
+    struct Case {
+        const char* what;
+        mode_t peersMode;
+        bool runDirOpenToOthers;
+        std::string logged;  // "<peers>" and "<run>" stand for the paths
+    };
+    const Case cases[] = {
+        {"a peers file others can read", 0644, false,
+         "Door server: Peers file ( <peers> ) may be read or written by others than its owner (mode 0644); "
+         "it holds the BBSes' passwords: chmod 600 it; turned away the caller from 127.0.0.1 port "},
+        {"a run directory open to others", 0600, true,
+         "Door server: no node for the caller from 127.0.0.1 port "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string peers = PeersFile(TwoBbses, c.peersMode);
+        DoorServerRun server(1, {"NODES=3", "RLOGIN=" + peers});
+        ASSERT_NE(server.Port, 0) << server.Inetd.SysopScreen().Text();
+        if (c.runDirOpenToOthers) {
+            ASSERT_EQ(::mkdir(server.RunDir.c_str(), 0700), 0);
+            ::chmod(server.RunDir.c_str(), 0755);
+        }
+        RloginCaller caller(server.Port, Handshake("Kettle-Orchard-Nine", "Rosa Delgado"));
+        ASSERT_TRUE(caller.WaitClosed()) << caller.Screen().Text();
+        EXPECT_NE(caller.Received().find("This door cannot take callers now; the sysop has been told.\r\n"),
+                  std::string::npos)
+            << caller.Received();
+        ASSERT_TRUE(server.WaitExitOf(1));
+        EXPECT_EQ(server.Exits()[1], 1);
+        std::string logged = c.logged;
+        if (logged.find("<peers>") != std::string::npos) logged.replace(logged.find("<peers>"), 7, peers);
+        EXPECT_NE(server.Log().find(logged), std::string::npos) << server.Log();
+        if (c.runDirOpenToOthers) {
+            EXPECT_NE(server.Log().find(server.RunDir + ": open to other users"), std::string::npos) << server.Log();
+        }
+    }
 }
 
 // Under load: 200 BBS callers at once on a door server of 150 nodes get 150
