@@ -96,6 +96,7 @@ struct Case {
     int Status;
     std::vector<std::string> Shown;     // lines of the report, in this order
     std::vector<std::string> Problems;  // each problem's first line ("1. Drop file"), in order
+    bool Terminal = true;               // the door has a controlling terminal (the sysop's)
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
@@ -127,6 +128,11 @@ const Case Cases[] = {
                      "1 problem found: a session would not start as it should."},
      {"1. Topic 3 puzzle file (configuration line 12)",
       "   Puzzle file ( <dir>/topic3.txt ) cannot be opened: Permission denied (the caller would see error code 70)"}},
+    {"missing_puzzle_file", [](const CheckDir& dir) { fs::remove(dir / "topic4.txt"); }, {"<dir>/lfall.cfg"}, true,
+     false, 1, {"  Topic 3        topic3.txt: 2 puzzles", "  Topic 5        topic5.txt: 2 puzzles"},
+     {"1. Topic 4 puzzle file (configuration line 14)",
+      "   Puzzle file ( <dir>/topic4.txt ) cannot be opened: No such file or directory (the caller would see "
+      "error code 53)"}},
     {"unwritable_score_directory", [](const CheckDir& dir) { Chmod(dir / "scores", 0555); }, {"<dir>/lfall.cfg"},
      true, true, 1, {"  Topic 5        topic5.txt: 2 puzzles"},
      {"1. High-score file (configuration line 5)",
@@ -187,6 +193,12 @@ const Case Cases[] = {
       "BBSes' passwords: chmod 600 it"}},
     {"door_server_of_no_nodes", [](const CheckDir&) {}, {"<dir>/lfall.cfg", "NODES=0"}, true, false, 1, {},
      {"1. Door server", "   NODES=0: not a number of nodes from 1 to 999"}},
+    {"local_mode_from_a_terminal", [](const CheckDir&) {}, {"<dir>/lfall.cfg", "LOCAL"}, false, false, 0,
+     {"  Caller         the person at the sysop's terminal (LOCAL: asked at the start)",
+      "No problems found: a session would start."},
+     {}},
+    {"local_mode_without_a_terminal", [](const CheckDir&) {}, {"<dir>/lfall.cfg", "LOCAL"}, false, false, 1, {},
+     {"1. Local mode"}, false},
     // Every problem is named, not only the first.
     {"three_problems_at_once",
      [](const CheckDir& dir) {
@@ -223,6 +235,7 @@ TEST_P(StartCheck, ReportsWhatASessionWouldMeetAndChangesNothing) {
     options.Args.push_back("CHECK");
     for (const std::string& arg : c.Args) options.Args.push_back(Replaced(arg, "<dir>", dir.Path));
     options.StdioCaller = c.Stdio;
+    options.SysopTerminal = c.Terminal;
     options.CallerOnPort = !c.Stdio && c.Name != std::string("port_that_cannot_open");
     options.Env = {"LFALL_LOG_FILE=" + (dir / "lfall.log")};
     const std::map<std::string, std::string> before = Snapshot(dir.Path);
