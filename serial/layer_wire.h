@@ -28,6 +28,7 @@ ReadResult ReadThroughLink(Link& link, Connection& below, unsigned char* into, s
     std::memcpy(into, data.data(), bytes);
     ReadResult result;
     result.Bytes = bytes;
+    result.Carried = got.Carried;
     result.Drained = got.Drained;
     result.Gone = got.Gone;
     return result;

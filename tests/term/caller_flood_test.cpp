@@ -96,15 +96,18 @@ constexpr int Slack = 5000;
 // attaches and sees it, the prompt after it, still flooded, takes SIGTERM,
 // and the door closes in order. The flood
 // is the start of a position report that never ends (ESC [ 1 ;), which
-// makes no key at all, or a letter, which makes a key every byte.
+// makes no key at all, a letter, which makes a key every byte, or telnet's
+// no-operation command (IAC NOP), which gives the door no byte at all.
 TEST(CallerFlood, TheProbeAndThePromptEndAtTheirLimits) {
     struct Case {
+        const char* Name;
         const char* Flood;
         bool Telnet;
     };
-    for (const Case& c : {Case{"\x1b[1;", false}, Case{"\x1b[1;", true}, Case{"x", false}}) {
+    for (const Case& c : {Case{"ESC [ 1 ;", "\x1b[1;", false}, Case{"ESC [ 1 ; on TELNET", "\x1b[1;", true},
+                          Case{"letters", "x", false}, Case{"IAC NOP on TELNET", "\xff\xf1", true}}) {
         const bool telnet = c.Telnet;
-        SCOPED_TRACE(std::string(telnet ? "TELNET, " : "plain socket, ") + (c.Flood[0] == 'x' ? "letters" : "ESC [ 1 ;"));
+        SCOPED_TRACE(c.Name);
         DoorDir dir = MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}});
         LoopbackListener listener;
         UniqueFd callerEnd = ConnectLoopback(listener.Port());
