@@ -193,6 +193,13 @@ Problem DropFileProblem(const std::vector<std::string>& lines) {
                 "Leave both off the command line (they select nothing on Linux), or give an IRQ of 0 to "
                 "15."};
     }
+    if (starts("Error -9 opening comm port") && !CallerLine.Connect.empty()) {
+        return {"Caller's line", lines,
+                "With CONNECT= the door connects to the BBS, which listens only while it runs the door "
+                "(as ENiGMA's io: socket does, the port given as {srvPort}): a check run by hand finds "
+                "nobody there. Check the address's form and that the BBS starts the door with its own "
+                "port in place of {srvPort}."};
+    }
     if (starts("Error -9 opening comm port") && CallerLine.Stdio) {
         return {"Caller's line", lines,
                 "With STDIO the caller is on standard input and output, which must be a terminal or a "

@@ -162,6 +162,15 @@ const Case Cases[] = {
      },
      {"<dir>/lfall.cfg", "DROP=<dir>/DOOR32.SYS"}, false, false, 1, {"  Drop file      <dir>/DOOR32.SYS  (read as DOOR32)"},
      {"1. DOOR32.SYS handle"}},
+    // CONNECT= run by hand: no BBS listens, the line is what cannot open.
+    {"connect_back_with_nobody_listening",
+     [](const CheckDir& dir) {
+         WriteFile(dir / "DOOR32.SYS",
+                   Lines({"2", "-1", "38400", "The Lantern Room", "7", "Robin Ashdown", "robin", "20", "45", "1", "3"}));
+     },
+     {"<dir>/lfall.cfg", "DROP=<dir>/DOOR32.SYS", "CONNECT=127.0.0.1:1"}, false, false, 1,
+     {"  Drop file      <dir>/DOOR32.SYS  (read as DOOR32)"},
+     {"1. Caller's line", "   Error -9 opening comm port", "   CONNECT=127.0.0.1:1: Connection refused"}},
     {"missing_configuration_still_checks_the_drop_file", [](const CheckDir&) {},
      {"<dir>/none.cfg", "DROP=<dir>/DOOR.SYS"}, true, false, 1, {"  Caller         ROBIN ASHDOWN"},
      {"1. Configuration file", "   Configuration file ( <dir>/none.cfg ) not found!"}},
