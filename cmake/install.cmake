@@ -1,6 +1,7 @@
 # Installation: the three programs, their manual pages, the guide and the
 # sample configuration, drop file and puzzle files, in the usual GNU places.
 #   cmake --install build [--prefix /usr/local]
+# and the door kit (cmake/kit.cmake).
 include(GNUInstallDirs)
 
 install(TARGETS lfall topwipe lfall-watch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -19,3 +20,6 @@ if(LFALL_TESTS)
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install/check_install.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(Install.TreeAndManualPages PROPERTIES TIMEOUT 120)
 endif()
+
+# The door kit for door authors (library, headers, pkg-config, CMake package).
+include(${PROJECT_SOURCE_DIR}/cmake/kit.cmake)

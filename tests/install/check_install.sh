@@ -26,6 +26,19 @@ for f in share/man/man1/lfall.1 share/man/man1/topwipe.1 share/man/man1/lfall-wa
   [ -f "$prefix/$f" ] || problem "$f is missing"
 done
 
+# The door kit: the archive, the public headers, gatewright.pc and the CMake
+# package, each with the project's version.
+for f in lib/libgatewright.a include/gatewright/gatewright.h include/gatewright/door.h \
+         lib/pkgconfig/gatewright.pc lib/cmake/Gatewright/GatewrightConfig.cmake \
+         lib/cmake/Gatewright/GatewrightConfigVersion.cmake; do
+  [ -f "$prefix/$f" ] || problem "$f is missing"
+done
+version=$(sed -n 's/^project(lfall VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+pcversion=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --modversion gatewright 2>&1)
+[ "$pcversion" = "$version" ] || problem "gatewright.pc says version '$pcversion', the project $version"
+grep -q "PACKAGE_VERSION \"$version\"" "$prefix/lib/cmake/Gatewright/GatewrightConfigVersion.cmake" ||
+  problem "the CMake package does not carry version $version"
+
 for page in "$prefix"/share/man/man1/*.1; do
   out=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
   [ -z "$out" ] || problem "groff warns on $(basename "$page"): $out"
