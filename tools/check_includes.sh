@@ -6,6 +6,8 @@
 #   serial                   -> serial, platform
 #   gatewright               -> gatewright (the kit's public face: installed
 #                               alone, so it stands on nothing else)
+#   gatewright/testkit       -> gatewright/testkit (the test kit's headers)
+#   testkit                  -> gatewright/testkit (the test kit's sources)
 #   door, term               -> gatewright, door, term, watch, console, serial, platform
 #   game                     -> game, gatewright, door, term, watch, console, serial, platform
 #   tools/topwipe            -> the score record header, platform
@@ -27,6 +29,7 @@ allowed() {
         watch) echo "watch console platform" ;;
         serial) echo "serial platform" ;;
         gatewright) echo "gatewright" ;;
+        gatewright/testkit|testkit) echo "gatewright/testkit" ;;
         door|term) echo "gatewright door term watch console serial platform" ;;
         game) echo "game gatewright door term watch console serial platform" ;;
         tools/topwipe) echo "platform" ;;
@@ -36,7 +39,7 @@ allowed() {
 
 status=0
 seen_known=''
-for folder in platform console watch serial gatewright door term game tools/topwipe tools/lfall-watch; do
+for folder in platform console watch serial gatewright gatewright/testkit testkit door term game tools/topwipe tools/lfall-watch; do
     [ -d "$folder" ] || continue
     ok=$(allowed "$folder")
     for file in $(find "$folder" -maxdepth 1 -name '*.cpp' -o -maxdepth 1 -name '*.h' | sort); do

@@ -18,14 +18,7 @@ std::string PuzzleFileText(const std::vector<PuzzleLine>& puzzles) {
 }
 
 std::string DoorSysText(const std::string& callerName, const std::string& graphics) {
-    const std::vector<std::string> lines = {
-        "COM1:", "2400", "8", "1", "N", "0", "0", "0", "0", callerName, "Lantern Town", "555 555-0100",
-        "555 555-0101", "SECRET", "100", "5", "01/01/24", "3600", "60", graphics, "23", "N", "", "0",
-        "12/31/99", "1", "Z", "0", "0", "0", "0",
-    };
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
+    return DoorSysText(DoorSysCaller{callerName, graphics});
 }
 
 DoorDir MakeDoorDir(const std::string& callerName, const std::vector<std::vector<PuzzleLine>>& topics,

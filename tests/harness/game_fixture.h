@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/score_record.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/bbs_launch.h"
 
 struct PuzzleLine {
     std::string Phrase;

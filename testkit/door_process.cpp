@@ -1,7 +1,7 @@
 // DoorProcess: runs a program (normally `lfall`) with a pseudo-terminal as
 // the sysop's controlling terminal and a second pseudo-terminal as the
 // caller's line, and pumps what each side receives into a VtScreen.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <fcntl.h>
 #include <locale.h>
@@ -23,6 +23,11 @@
 extern char** environ;
 
 namespace {
+
+std::string& FaketimePreload() {
+    static std::string preload = GATEWRIGHT_TESTKIT_FAKETIME_LIBRARY;
+    return preload;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -94,7 +99,7 @@ std::vector<std::string> ChildEnvironment(const DoorProcessOptions& options) {
     env.push_back("LANG=" + ChildLanguage());
     std::string asan = asanOptions ? asanOptions : "";
     if (!options.Faketime.empty()) {
-        env.push_back(std::string("LD_PRELOAD=") + FAKETIME_PRELOAD);
+        env.push_back("LD_PRELOAD=" + FaketimePreload());
         env.push_back("FAKETIME=" + options.Faketime);
         // Programs the door starts keep the same fake clock.
         env.push_back("FAKETIME_DONT_RESET=1");
@@ -197,6 +202,8 @@ int PidFdOpen(pid_t pid) {
 
 }  // namespace
 
+void SetFaketimePreload(const std::string& preload) { FaketimePreload() = preload; }
+
 namespace {
 
 // Until the child has started, a failure leaves nothing behind: the
@@ -250,7 +257,12 @@ DoorProcess::DoorProcess(DoorProcessOptions options) {
     portPath_ = name;
 
     std::vector<std::string> args;
-    args.push_back(options.Program.empty() ? std::string(LFALL_BINARY) : options.Program);
+#ifdef GATEWRIGHT_TESTKIT_DEFAULT_PROGRAM
+    args.push_back(options.Program.empty() ? std::string(GATEWRIGHT_TESTKIT_DEFAULT_PROGRAM) : options.Program);
+#else
+    if (options.Program.empty()) throw std::invalid_argument("DoorProcessOptions.Program names no door");
+    args.push_back(options.Program);
+#endif
     for (const std::string& arg : options.Args) args.push_back(arg);
     if (options.StdioCaller || options.CallerSocket >= 0)
         args.push_back("STDIO");

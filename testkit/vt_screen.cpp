@@ -1,6 +1,6 @@
 // VtScreen: a libvterm terminal that the bytes one side of a session
 // receives are fed into, read back as rows of text and PC colour numbers.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <vterm.h>
 

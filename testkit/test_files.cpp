@@ -1,5 +1,5 @@
 // File helpers for whole-process test fixtures.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "harness/pseudo_terminal.h"
+#include "gatewright/testkit/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
