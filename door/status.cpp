@@ -210,3 +210,16 @@ void LocalPadTo(int column) {
     WinGetCursor(DoorSession.CurrentWindow, row, current, status);
     if (column > current) LocalPrint(std::string(static_cast<std::size_t>(column - current), ' '), 0);
 }
+
+// The NowMs() moment a whole second of the session clock begins.
+int64_t MomentOfSessionSecond(int64_t second) {
+    int64_t now = NowMs();
+    // Read after `now`, so the second is never behind it and the moment is
+    // never late (at worst one harmless pass early).
+    int64_t current = SessionSecond();
+    return now - now % 1000 + (second - current) * 1000;
+}
+
+int64_t TimeUpMs() {
+    return MomentOfSessionSecond(static_cast<int64_t>(std::ceil(DoorSession.LogoffMinute)) * 60);
+}

@@ -5,6 +5,7 @@
 #include "door/dropfiles.h"
 #include "door/session.h"
 #include "fuzz_door.h"
+#include "game/game_lines.h"
 #include "game/game_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

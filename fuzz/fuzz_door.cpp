@@ -18,6 +18,7 @@
 #include "game/game_session.h"
 #include "game/letterfall.h"
 #include "game/puzzle_round.h"
+#include "game/random_draw.h"
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"

@@ -29,10 +29,8 @@ extern GameSessionRecord GameSession;
 // Back to the state at program start.
 void ResetGameSession();
 
-// Game lines 5 to 17 of the configuration file (left open by DoorOpen at
-// line 5): fills ScoreFilePath and Topics, then closes the file. A file that
-// ends early is code 62.
-void ReadGameLines();
+// The record is filled from the configuration file by ReadGameLines
+// (game/game_lines.h).
 
 // The date as six digits YYMMDD.
 std::string DateYymmdd(int year, int month, int day);

@@ -1,4 +1,5 @@
-// The puzzles of the current topic and the draw of the next puzzle.
+// The puzzles of the current topic (the draw of the next one starts a
+// round: PickPuzzle, game/puzzle_round.h).
 //
 // A puzzle file is a text file of lines: a line whose phrase begins with
 // "END" ends the list, a line beginning with "*" is a comment, any other line
@@ -35,10 +36,6 @@ void ResetPuzzleList();
 // the list. More than 500 puzzle lines: the first 500 are used.
 void LoadPuzzleFile(const std::string& path, bool upperCase);
 
-// Draws the next puzzle number, never one drawn since the last load; when
-// every puzzle has been drawn, the played list starts afresh. Clears the
-// letter flags of the round.
-int PickPuzzle();
 
 // Phrase and hint of puzzle n (1-based).
 const std::string& PuzzlePhrase(int n);

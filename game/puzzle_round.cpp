@@ -2,14 +2,13 @@
 // both ends of a game.
 #include "game/puzzle_round.h"
 
-#include <deque>
-#include <random>
 
 #include "door/number_text.h"
 #include "door/session.h"
 #include "door/text_helpers.h"
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
+#include "game/random_draw.h"
 #include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
@@ -17,13 +16,6 @@
 PuzzleRoundRecord PuzzleRound;
 
 namespace {
-
-struct RandomDrawState {
-    std::mt19937_64 Generator;
-    std::deque<double> Queued;
-};
-
-RandomDrawState Draw;
 
 PuzzleRoundRecord& R = PuzzleRound;
 
@@ -185,26 +177,8 @@ void EndUnsolvedGame() {
 
 void ResetPuzzleRound() {
     PuzzleRound = PuzzleRoundRecord{};
-    Draw = RandomDrawState{};
+    ResetRandomDraw();
 }
-
-void SeedRandom(unsigned seed) { Draw.Generator.seed(seed); }
-
-double RandomFraction() {
-    if (!Draw.Queued.empty()) {
-        double r = Draw.Queued.front();
-        Draw.Queued.pop_front();
-        return r;
-    }
-    // 53 random bits make a double in [0, 1) exactly.
-    return static_cast<double>(Draw.Generator() >> 11) * 0x1.0p-53;
-}
-
-void QueueRandomFractions(const std::vector<double>& fractions) {
-    Draw.Queued.insert(Draw.Queued.end(), fractions.begin(), fractions.end());
-}
-
-void ClearRandomQueue() { Draw.Queued.clear(); }
 
 int16_t HalfToEven(int16_t score) {
     int half = score / 2;
@@ -321,6 +295,40 @@ void TrySolve(const std::string& attempt) {
             if (c == '#') ++hidden;
         R.Bonus = SaturatedSum<int16_t>(0, 25LL * hidden);
     }
+}
+
+namespace {
+
+int PlayedCount() {
+    int n = 0;
+    while (n < MaxPuzzles && PuzzleList.PlayedList[n] != 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+int PickPuzzle() {
+    // Every puzzle drawn since the load (an empty list counts as one
+    // puzzle): start the played list afresh, otherwise no candidate is left.
+    int drawable = PuzzleList.PuzzleCount > 0 ? PuzzleList.PuzzleCount : 1;
+    if (PlayedCount() >= drawable) PuzzleList.PlayedList.fill(0);
+
+    int candidate = 0;
+    for (;;) {
+        PuzzleRound.LetterUsed.fill(false);
+        candidate = static_cast<int>(RandomFraction() * PuzzleList.PuzzleCount) + 1;
+        bool played = false;
+        for (int slot = 0; slot < MaxPuzzles && PuzzleList.PlayedList[slot] != 0; ++slot) {
+            if (PuzzleList.PlayedList[slot] == candidate) {
+                played = true;
+                break;
+            }
+        }
+        if (!played) break;
+    }
+    int slot = PlayedCount();
+    if (slot < MaxPuzzles) PuzzleList.PlayedList[slot] = static_cast<int16_t>(candidate);
+    return candidate;
 }
 
 void PlayPuzzle() {

@@ -61,16 +61,10 @@ constexpr std::array<int16_t, SpinSlots> SpinTable = {
     2,  100, 60, 10, 20, 30, 100, 30, 10, 70, // slots 21-30
 };
 
-// The game's pseudo-random generator: seeded once at start-up from the time
-// of day, drawn by the puzzle pick and the spinner.
-void SeedRandom(unsigned seed);
-
-// A fraction r with 0 <= r < 1.
-double RandomFraction();
-
-// Test seam: fractions handed out, in order, before the generator is drawn.
-void QueueRandomFractions(const std::vector<double>& fractions);
-void ClearRandomQueue();
+// Draws the next puzzle number, never one drawn since the last load; when
+// every puzzle has been drawn, the played list starts afresh. Clears the
+// letter flags of the round.
+int PickPuzzle();
 
 // One game; adds the game score to SessionTotal when it is solved.
 void PlayPuzzle();

@@ -21,6 +21,7 @@
 #include "door/session_line.h"
 #include "door/startup_messages.h"
 #include "game/game_failure.h"
+#include "game/game_lines.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
 #include "game/puzzle_list.h"

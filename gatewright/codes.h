@@ -20,6 +20,10 @@ void ShowPlain(std::string_view text, int lineFeeds);
 // own that must behave like ShowColor around a text.
 void ColourAndTimeCheck(int colour);
 
+// The time check: warns at 5, 3 and 1 minutes left (once each) and ends the
+// session when the time is up. The warnings are coloured texts themselves.
+void TimeWarnings(double minutes);
+
 // Writes a text typed at a prompt (the answer so far, a word of the chat)
 // again, exactly as it was typed: ShowColor's colour and time check, then
 // the characters on both sides, none of them taken as a code or a macro.

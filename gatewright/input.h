@@ -10,9 +10,9 @@
 // length above 0 limits the answer, 0 is unlimited, -1 is a hot key.
 void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour);
 
-// Warns at 5, 3 and 1 minutes left (once each) and ends the session when
-// the time is up.
-void TimeWarnings(double minutes);
+// The time warnings and the end of a caller's time are in
+// gatewright/codes.h (TimeWarnings, part of every coloured text's time
+// check); the moment the time is up in gatewright/status.h (TimeUpMs).
 
 // While the line takes none of the caller's output (a caller who stopped
 // reading), the session's ends still come as at a prompt: time up, the idle
@@ -23,8 +23,6 @@ void ServeStalledOutput(int64_t idleDeadline);
 // When the next of those checks is due, in NowMs() terms.
 int64_t StalledOutputCheckMs(int64_t idleDeadline);
 
-// The moment the caller's time is up, in NowMs() terms.
-int64_t TimeUpMs();
 
 // The echo of an accepted key and the erase of the last one, on both sides.
 void EchoKey(const std::string& key);

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "gatewright/door.h"
 #include "door/number_text.h"
 #include "door/session.h"
+#include "door/session_line.h"
 #include "door/status.h"
 #include "term/display.h"
-#include "term/input.h"
 #include "term/output.h"
 
 namespace {
@@ -218,4 +219,32 @@ void ShowLiteral(std::string_view text, int lineFeeds, int colour) {
     const std::string printable = PrintableText(text);
     for (std::size_t i = 0; i < printable.size(); ++i) WriteAsIs(std::string_view(printable).substr(i, 1));
     if (lineFeeds > 0) NewLines(lineFeeds);
+}
+
+// The warnings as the caller's time runs low, and the end when it is up.
+namespace {
+
+void Warn(double minutes, int at, const char* text) {
+    if (minutes != at || DoorSession.LastWarning == at) return;
+    // "N" keeps the ShowColor of the warning from starting another check.
+    DoorSession.TimeCheckFlag = "N";
+    NewLines(1);
+    ShowColor(text, 1, 1, 12);
+    DoorSession.LastWarning = static_cast<float>(at);
+}
+
+}  // namespace
+
+void TimeWarnings(double minutes) {
+    Warn(minutes, 5, "You have 5 minutes remaining.");
+    Warn(minutes, 3, "You have 3 minutes remaining.");
+    Warn(minutes, 1, "You have 1 minute remaining.");
+    if (minutes <= 0 && DoorSession.LastWarning != 99) {
+        BeginLineEnding();
+        NewLines(2);
+        DoorSession.TimeCheckFlag = "N";
+        DoorSession.LastWarning = 99;
+        ShowColor("Sorry, but your time is up!", 1, 1, 12);
+        DoorClose();
+    }
 }

@@ -38,15 +38,6 @@ int64_t IdleDeadline() {
     return SessionSecond() + static_cast<int64_t>(DoorSession.IdleTimeout);
 }
 
-// The NowMs() moment a whole second of the session clock begins.
-int64_t MomentOfSessionSecond(int64_t second) {
-    int64_t now = NowMs();
-    // Read after `now`, so the second is never behind it and the moment is
-    // never late (at worst one harmless pass early).
-    int64_t current = SessionSecond();
-    return now - now % 1000 + (second - current) * 1000;
-}
-
 [[noreturn]] void KeyboardTimeExpired() {
     BeginLineEnding();
     ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
@@ -235,34 +226,6 @@ void EraseLastChar() {
     SendRemote("\b \b");
 }
 
-// The warnings as the caller's time runs low, and the end when it is up.
-namespace {
-
-void Warn(double minutes, int at, const char* text) {
-    if (minutes != at || DoorSession.LastWarning == at) return;
-    // "N" keeps the ShowColor of the warning from starting another check.
-    DoorSession.TimeCheckFlag = "N";
-    NewLines(1);
-    ShowColor(text, 1, 1, 12);
-    DoorSession.LastWarning = static_cast<float>(at);
-}
-
-}  // namespace
-
-void TimeWarnings(double minutes) {
-    Warn(minutes, 5, "You have 5 minutes remaining.");
-    Warn(minutes, 3, "You have 3 minutes remaining.");
-    Warn(minutes, 1, "You have 1 minute remaining.");
-    if (minutes <= 0 && DoorSession.LastWarning != 99) {
-        BeginLineEnding();
-        NewLines(2);
-        DoorSession.TimeCheckFlag = "N";
-        DoorSession.LastWarning = 99;
-        ShowColor("Sorry, but your time is up!", 1, 1, 12);
-        DoorClose();
-    }
-}
-
 void ServeStalledOutput(int64_t idleDeadline) {
     const double minutes = MinutesLeftNow();
     if (minutes <= 0) {
@@ -275,10 +238,6 @@ void ServeStalledOutput(int64_t idleDeadline) {
         int64_t deadline = idleDeadline;
         SysopKey(std::string(f8, sizeof f8), deadline);
     }
-}
-
-int64_t TimeUpMs() {
-    return MomentOfSessionSecond(static_cast<int64_t>(std::ceil(DoorSession.LogoffMinute)) * 60);
 }
 
 int64_t StalledOutputCheckMs(int64_t idleDeadline) {

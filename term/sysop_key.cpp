@@ -16,7 +16,6 @@
 #include "door/status.h"
 #include "serial/com.h"
 #include "term/codes.h"
-#include "term/input.h"
 #include "term/output.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #!/bin/sh
-# Fails on an include that points up the folder graph:
+# Fails on an include that points up the folder graph. Every folder of the
+# tree that holds C or C++ sources is on a floor; a subfolder is on its
+# folder's floor unless it has one of its own, and a folder on no floor
+# fails the check, so a new folder must be given its place here:
 #   platform                 -> platform
 #   console                  -> console, platform
 #   watch                    -> watch, console, platform
@@ -12,8 +15,12 @@
 #   game                     -> game, gatewright, door, term, watch, console, serial, platform
 #   tools/topwipe            -> the score record header, platform
 #   tools/lfall-watch        -> watch, console, platform
-# Only project includes ("folder/name.h") are checked; tests and benchmarks
-# may include anything.
+#   examples                 -> gatewright, gatewright/testkit (doors on the
+#                               installed kit alone)
+#   tests, bench, fuzz       -> anything
+# Project includes are checked, "folder/name.h" and <folder/name.h> alike
+# (an include whose folder is on no floor is a system header); build trees
+# (build*) are not part of the source.
 # Usage: check_includes.sh [source root]
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
@@ -22,6 +29,21 @@ cd "$root" || exit 2
 # the list when it goes (the check fails on an entry no longer seen).
 known=''
 
+# The floor a folder is on: the longest listed folder it is in; none when it
+# is in no listed folder.
+floor_of() {
+    folder=$1
+    while :; do
+        case $folder in
+            platform|console|watch|serial|gatewright|gatewright/testkit|testkit|door|term|game|\
+            tools/topwipe|tools/lfall-watch|examples|tests|bench|fuzz)
+                echo "$folder"; return ;;
+        esac
+        case $folder in */*) folder=${folder%/*} ;; *) return ;; esac
+    done
+}
+
+# The floors a floor may include; "any" for anything.
 allowed() {
     case $1 in
         platform) echo "platform" ;;
@@ -34,30 +56,40 @@ allowed() {
         game) echo "game gatewright door term watch console serial platform" ;;
         tools/topwipe) echo "platform" ;;
         tools/lfall-watch) echo "watch console platform" ;;
+        examples) echo "gatewright gatewright/testkit" ;;
+        tests|bench|fuzz) echo "any" ;;
     esac
 }
 
 status=0
 seen_known=''
-for folder in platform console watch serial gatewright gatewright/testkit testkit door term game tools/topwipe tools/lfall-watch; do
-    [ -d "$folder" ] || continue
-    ok=$(allowed "$folder")
-    for file in $(find "$folder" -maxdepth 1 -name '*.cpp' -o -maxdepth 1 -name '*.h' | sort); do
-        for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file"); do
-            case $header in */*) ;; *) continue ;; esac
-            target=${header%/*}
-            pass=no
-            for a in $ok; do [ "$target" = "$a" ] && pass=yes; done
-            [ "$folder" = tools/topwipe ] && [ "$header" = game/score_record.h ] && pass=yes
-            [ $pass = yes ] && continue
-            if printf '%s\n' "$known" | grep -qxF "$file -> $header"; then
-                seen_known="$seen_known$file -> $header
+files=$(find . -mindepth 1 \( -name 'build*' -o -name '.*' \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
+        sed 's|^\./||' | sort)
+for file in $files; do
+    case $file in */*) folder=${file%/*} ;; *) folder=. ;; esac
+    floor=$(floor_of "$folder")
+    if [ -z "$floor" ]; then
+        echo "$file: its folder $folder is on no floor; give it one in tools/check_includes.sh"
+        status=1
+        continue
+    fi
+    ok=$(allowed "$floor")
+    [ "$ok" = any ] && continue
+    for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]\([^">]*\)[">].*/\1/p' "$file"); do
+        case $header in */*) ;; *) continue ;; esac
+        target=$(floor_of "${header%/*}")
+        [ -n "$target" ] || continue
+        pass=no
+        for a in $ok; do [ "$target" = "$a" ] && pass=yes; done
+        [ "$floor" = tools/topwipe ] && [ "$header" = game/score_record.h ] && pass=yes
+        [ $pass = yes ] && continue
+        if printf '%s\n' "$known" | grep -qxF "$file -> $header"; then
+            seen_known="$seen_known$file -> $header
 "
-                continue
-            fi
-            echo "$file: includes $header, which is above $folder"
-            status=1
-        done
+            continue
+        fi
+        echo "$file: includes $header, which is above $folder"
+        status=1
     done
 done
 # A known violation that is gone must leave the list too.

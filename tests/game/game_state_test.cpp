@@ -5,6 +5,7 @@
 #include "game/letterfall.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
+#include "game/random_draw.h"
 
 TEST(GameState, ResetPutsEveryModuleBackToProgramStart) {
     // The generator's first draws from its default seed, taken before any

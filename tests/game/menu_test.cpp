@@ -4,6 +4,7 @@
 #include "console/sysop.h"
 #include "door/dooropen.h"
 #include "game/game_failure.h"
+#include "game/game_lines.h"
 #include "game/game_session.h"
 #include "game/main_menu.h"
 #include "local_game.h"

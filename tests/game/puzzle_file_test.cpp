@@ -8,6 +8,7 @@
 #include "game/main_menu.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
+#include "game/random_draw.h"
 #include "local_game.h"
 
 namespace {

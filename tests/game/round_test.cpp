@@ -7,6 +7,7 @@
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
 #include "game/puzzle_round.h"
+#include "game/random_draw.h"
 #include "local_game.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "door/dooropen.h"
+#include "game/game_lines.h"
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
 #include "local_game.h"

@@ -10,6 +10,7 @@
 #include "harness/case_name.h"
 #include "input_fixture.h"
 #include "platform/lifecycle.h"
+#include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 
