@@ -20,13 +20,12 @@
 #include "door/textfile.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
+#include "game/score_store.h"
 #include "term/codes.h"
 #include "term/input.h"
 #include "term/output.h"
 
 namespace {
-
-constexpr int TableBytes = ScoreTableRecords * ScoreRecordSize;
 
 // The score file follows a symbolic link only when the link belongs to the
 // door's user or to root, as the kernel's protected-symlink rule has it: a
@@ -50,75 +49,50 @@ public:
     LockedScoreFile(const std::string& path, int lockKind, bool create = true) : path_(path) {
         const int linkRule = LinkRuleFlag(path);
         FileError error;
-        fd_ = OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0) | linkRule, error, 0666).Release();
-        if (fd_ < 0) FailWithFileError("High-score file", path, error);
+        store_.Adopt(OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0) | linkRule, error, 0666).Release());
+        if (!store_.IsOpen()) FailWithFileError("High-score file", path, error);
         // A lock held by another node is usually let go within milliseconds;
         // wait for it a bounded time on the door's clock, sleeping in the
         // door's wait between tries so the caller's line is served meanwhile.
         constexpr int64_t StepMs = 10;
         const int64_t giveUpMs = NowMs() + ScoreLockWaitMs;
         auto locked = [this, lockKind] {
-            if (::flock(fd_, lockKind | LOCK_NB) == 0) return true;
-            int error = errno;
+            const int error = store_.TryLock(lockKind);
+            if (error == 0) return true;
             if (error != EWOULDBLOCK && error != EINTR) {
-                Close();
+                store_.Close();
                 Fail(error, "locked");
             }
             return false;
         };
         if (!WaitUntil(giveUpMs, locked, CarrierWatch::Ignore, StepMs)) {
-            Close();
+            store_.Close();
             FailWithCode(CodePermissionDenied, FileFailureLine("High-score file", path, "locked", EWOULDBLOCK) +
                                                    ", held by another node for " +
                                                    std::to_string(ScoreLockWaitMs / 1000) + " seconds");
         }
     }
-    ~LockedScoreFile() { Close(); }
     LockedScoreFile(const LockedScoreFile&) = delete;
     LockedScoreFile& operator=(const LockedScoreFile&) = delete;
 
     // Records 1 to 15; records past the end of the file read as empty slots.
     std::array<ScoreRecord, ScoreTableRecords> ReadTable() {
-        uint8_t bytes[TableBytes];
-        ssize_t got = 0;
-        while (got < TableBytes) {
-            ssize_t n = ::pread(fd_, bytes + got, TableBytes - got, got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) Fail(errno, "read");
-            if (n == 0) break;
-            got += n;
-        }
         std::array<ScoreRecord, ScoreTableRecords> table;
-        for (int i = 0; i < ScoreTableRecords; ++i)
-            if ((i + 1) * ScoreRecordSize <= got) table[i] = DecodeScoreRecord(bytes + i * ScoreRecordSize);
+        if (int error = store_.Read(table.data(), ScoreTableRecords)) Fail(error, "read");
         return table;
     }
 
     // Records 1 to 15 in one write; bytes after them stay.
     void WriteTable(const std::array<ScoreRecord, ScoreTableRecords>& table) {
-        uint8_t bytes[TableBytes];
-        for (int i = 0; i < ScoreTableRecords; ++i) {
-            ScoreRecordBytes record = EncodeScoreRecord(table[i]);
-            std::copy(record.begin(), record.end(), bytes + i * ScoreRecordSize);
-        }
-        ssize_t n;
-        do {
-            n = ::pwrite(fd_, bytes, TableBytes, 0);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) Fail(errno, "written");
-        if (n != TableBytes) Fail(ENOSPC, "written");
+        if (int error = store_.Write(1, table.data(), ScoreTableRecords)) Fail(error, "written");
     }
 
 private:
     [[noreturn]] void Fail(int error, const char* done) {
         FailWithErrno(error, FileFailureLine("High-score file", path_, done, error));
     }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
-        fd_ = -1;
-    }
     std::string path_;
-    int fd_ = -1;
+    ScoreStore store_;  // closing it lets the lock go
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The high-score file LFALL.SCR: a sequence of 36-byte records with no
-// header. The game uses records 1 to 15; topwipe writes 16. This header is
-// the one thing the game and topwipe share, so it stands alone.
+// header. The game uses records 1 to 15; topwipe writes 16. The game and
+// topwipe share this header and the store on disk (game/score_store.h), so
+// both stand alone.
 //
 //   offset 0   1 byte   in-use mark: "Y" written by the game, "N" by topwipe
 //   offset 1  25 bytes  caller's name, left-aligned, blank-padded, cut at 25

@@ -13,7 +13,7 @@
 #   testkit                  -> gatewright/testkit (the test kit's sources)
 #   door, term               -> gatewright, door, term, watch, console, serial, platform
 #   game                     -> game, gatewright, door, term, watch, console, serial, platform
-#   tools/topwipe            -> the score record header, platform
+#   tools/topwipe            -> the score record and store headers, platform
 #   tools/lfall-watch        -> watch, console, platform
 #   examples                 -> gatewright, gatewright/testkit (doors on the
 #                               installed kit alone)
@@ -81,7 +81,7 @@ for file in $files; do
         [ -n "$target" ] || continue
         pass=no
         for a in $ok; do [ "$target" = "$a" ] && pass=yes; done
-        [ "$floor" = tools/topwipe ] && [ "$header" = game/score_record.h ] && pass=yes
+        [ "$floor" = tools/topwipe ] && case $header in game/score_record.h|game/score_store.h) pass=yes ;; esac
         [ $pass = yes ] && continue
         if printf '%s\n' "$known" | grep -qxF "$file -> $header"; then
             seen_known="$seen_known$file -> $header

@@ -5,7 +5,6 @@
 // with any argument it prints its usage and leaves the file alone.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,18 +13,12 @@
 #include <string>
 
 #include "game/score_record.h"
+#include "game/score_store.h"
 
 namespace {
 
-// The open file, closed however the program leaves.
-struct ScoreFile {
-    int Fd = -1;
-    ~ScoreFile() {
-        if (Fd >= 0) ::close(Fd);
-    }
-};
-
-int Fail(const char* what) {
+int Fail(const char* what, int error) {
+    errno = error;
     std::fprintf(stderr, "topwipe: cannot %s %s: %s\n", what, ScoreFileName, std::strerror(errno));
     return 1;
 }
@@ -46,24 +39,20 @@ int main(int argc, char** argv) {
         std::fputs(Usage, help ? stdout : stderr);
         return help ? 0 : 1;
     }
-    ScoreFile file;
-    file.Fd = ::open(ScoreFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (file.Fd < 0) return Fail("open");
+    // Closed however the program leaves.
+    ScoreStore file;
+    if (int error = file.Open(ScoreFileName, O_CREAT)) return Fail("open", error);
     // The game's nodes lock the file while they read and rewrite it; wait
     // for any of them to finish so the reset is not overwritten.
-    if (::flock(file.Fd, LOCK_EX) != 0) return Fail("lock");
+    if (int error = file.Lock(LOCK_EX)) return Fail("lock", error);
 
-    const ScoreRecordBytes empty = EncodeScoreRecord(WipedScoreRecord());
+    const ScoreRecord empty = WipedScoreRecord();
     for (int n = 1; n <= WipedScoreRecords; ++n) {
         std::cout << "RECORD  " << n << " " << std::endl;
-        ssize_t written = ::pwrite(file.Fd, empty.data(), empty.size(), static_cast<off_t>(n - 1) * ScoreRecordSize);
-        if (written != static_cast<ssize_t>(empty.size())) {
-            if (written >= 0) errno = ENOSPC;
-            return Fail("write");
-        }
+        if (int error = file.Write(n, &empty, 1)) return Fail("write", error);
     }
     // Let the nodes in again before waiting for the sysop.
-    ::flock(file.Fd, LOCK_UN);
+    file.Unlock();
     std::cout << " THE HIGH SCORE FILE IS NOW RESET!!!       HIT ENTER ? " << std::flush;
     std::string line;
     std::getline(std::cin, line);
