@@ -9,6 +9,7 @@
 #include "door/status.h"
 #include "serial/com.h"
 #include "platform/lifecycle.h"
+#include "platform/wait.h"
 #include "serial/line.h"
 #include "term/codes.h"
 #include "term/output.h"
@@ -38,6 +39,11 @@ void WriteBackDropFile() {
 }  // namespace
 
 void DoorClose() {
+    // A SIGTERM or SIGHUP from here on lets this close run on: it would
+    // only start the goodbye over. (A lost carrier or the time running out
+    // during the goodbye still closes again from inside, the goodbye then
+    // shown once more on the sysop's screen, the write-back once.)
+    MarkEndingUnderWay();
     // A caller who stopped reading gets what the line takes within the
     // ending's limit; the rest is dropped, and the door still ends.
     BeginLineEnding();

@@ -180,4 +180,6 @@ EndingsHeld::~EndingsHeld() {
     if (state.EndingsHeld > 0) --state.EndingsHeld;
 }
 
+void MarkEndingUnderWay() { state.TerminateHandled = true; }
+
 void ResetWaitState() { state = WaitState{}; }

@@ -100,6 +100,13 @@ public:
     EndingsHeld& operator=(const EndingsHeld&) = delete;
 };
 
+// The program has begun to end in order (the door's close runs its goodbye
+// and its write-back): from now on a SIGTERM or SIGHUP, and the sysop's
+// keyboard hanging up, start no second ending through the terminate
+// handler; the one under way runs on to its end, which its own limits
+// bound. A SIGHUP is still reported as WaitSignal once.
+void MarkEndingUnderWay();
+
 // Everything as at program start: nothing reported, no keyboard, hook,
 // clients or local-caller routine (their owners set them again when they
 // open).

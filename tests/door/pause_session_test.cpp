@@ -77,3 +77,46 @@ TEST(PauseSession, TerminateDuringThePauseIsAForcedExit) {
     EXPECT_FALSE(door.CallerScreen().Contains("Never")) << door.CallerScreen().Text();
     EXPECT_TRUE(caller.WrittenBack()) << ReadFile(caller.dir + "/door.sys");
 }
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
+struct SignalInTheGoodbye {
+    const char* Name;
+    int Number;
+};
+
+class GoodbyeSignal : public testing::TestWithParam<SignalInTheGoodbye> {};
+
+}  // namespace
+
+// A SIGTERM or SIGHUP from the BBS while the door is already saying goodbye
+// (the caller's line still up) starts no second goodbye: the one under way
+// runs to its end for the caller, and the drop file goes back once.
+TEST_P(GoodbyeSignal, TheGoodbyeRunsOnOnce) {
+    RemoteCaller caller;
+    DoorProcessOptions options = caller.Pausing();
+    options.Env = {"PROMPT_STEPS=show Start"};
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitCallerText("Closing Door", Long)) << door.CallerScreen().Text();
+    door.Signal(GetParam().Number);
+    EXPECT_EQ(door.WaitExit(Long), 0);
+    door.Pump(100);
+    const std::string seen = door.CallerScreen().Text();
+    EXPECT_EQ(CountOf(seen, "Closing Door"), 1u) << seen;
+    EXPECT_TRUE(door.CallerScreen().Contains("Closing Door . . . Click!")) << seen;
+    EXPECT_TRUE(door.CallerScreen().Contains("Please wait . . .")) << seen;
+    EXPECT_TRUE(caller.WrittenBack()) << ReadFile(caller.dir + "/door.sys");
+}
+
+INSTANTIATE_TEST_SUITE_P(PauseSession, GoodbyeSignal,
+                         testing::Values(SignalInTheGoodbye{"Terminate", SIGTERM},
+                                         SignalInTheGoodbye{"HangUp", SIGHUP}),
+                         [](const testing::TestParamInfo<SignalInTheGoodbye>& info) {
+                             return std::string(info.param.Name);
+                         });
