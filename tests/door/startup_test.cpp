@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -153,12 +156,42 @@ std::string Cut(const std::string& row, int firstColumn, int lastColumn) {
     return row.substr(static_cast<size_t>(firstColumn - 1), static_cast<size_t>(lastColumn - firstColumn + 1));
 }
 
+// Pumps the door until `ready` holds for the sysop's screen or `timeoutMs`
+// passed. The mirror's redraws reach the terminal in pieces, so a row is
+// read only once every field the test looks at has been drawn.
+bool WaitSysopScreen(DoorProcess& door, const std::function<bool(VtScreen&)>& ready, int timeoutMs = 20000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ready(door.SysopScreen())) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        door.Pump(20);
+    }
+    return true;
+}
+
+// The status rows with every field drawn: `name` and the flags on row 24
+// with the three digits of the time left, the two names on row 25 and its
+// start time and clock (HH:MM HH:MM).
+bool StatusRowsDrawn(VtScreen& screen, const std::string& name) {
+    const std::string first = screen.Row(24), second = screen.Row(25);
+    const auto digitsAt = [](const std::string& row, std::initializer_list<int> columns) {
+        for (int column : columns) {
+            const char c = row[static_cast<size_t>(column - 1)];
+            if (c < '0' || c > '9') return false;
+        }
+        return true;
+    };
+    return first.find(name) != std::string::npos && first.find("(BA)") != std::string::npos &&
+           first.find("(GR)") != std::string::npos && first.find("Timeleft :  ") != std::string::npos &&
+           digitsAt(first, {74, 75, 76}) && second.find("Gatewright 4.0") != std::string::npos &&
+           second.find("LFALL 1.1") != std::string::npos && digitsAt(second, {68, 69, 71, 72, 74, 75, 77, 78});
+}
+
 TEST(Startup, LocalModeLogsInAndShowsTheStatusLine) {
     std::string dir = SampleDir();
     DoorProcess door(ByHand({"lfall.cfg", "local"}, dir));
     LogInLocally(door);
-    ASSERT_TRUE(door.WaitSysopText("LFALL 1.1", 20000)) << door.SysopScreen().Text();
-    ASSERT_TRUE(door.WaitSysopText("MORGAN DE VALE", 20000)) << door.SysopScreen().Text();
+    ASSERT_TRUE(WaitSysopScreen(door, [](VtScreen& screen) { return StatusRowsDrawn(screen, "MORGAN DE VALE"); }))
+        << door.SysopScreen().Text();
     VtScreen& screen = door.SysopScreen();
     std::string first = screen.Row(24), second = screen.Row(25);
     EXPECT_EQ(Cut(first, 1, 39), "   (Local) MORGAN DE VALE" + std::string(14, ' ')) << first;
@@ -215,12 +248,8 @@ TEST(Startup, LocalModeStatusLineTimesFollowTheClock) {
     options.Faketime = "@2024-03-05 10:20:00";
     DoorProcess door(options);
     LogInLocally(door);
-    ASSERT_TRUE(door.WaitSysopText("LFALL 1.1", 20000)) << door.SysopScreen().Text();
-    // The status rows may reach the mirror in more than one redraw: read
-    // them once the clock at the end of row 25 and the time left at the end
-    // of row 24 are there.
-    ASSERT_TRUE(door.WaitSysopText("10:20 10:2", 20000)) << door.SysopScreen().Text();
-    ASSERT_TRUE(door.WaitSysopText("Timeleft :  ", 20000)) << door.SysopScreen().Text();
+    ASSERT_TRUE(WaitSysopScreen(door, [](VtScreen& screen) { return StatusRowsDrawn(screen, "MORGAN DE VALE"); }))
+        << door.SysopScreen().Text();
     std::string second = door.SysopScreen().Row(25);
     // The door started at 10:20; the clock beside it reads the same minute
     // unless the run was slow enough to pass into the next one.
