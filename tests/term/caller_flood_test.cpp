@@ -87,9 +87,14 @@ private:
     bool closed_ = false;
 };
 
-// How long a limit may take to act under a flood: the limit itself and the
-// time a loaded (or sanitized) build needs to get round to it.
-constexpr int Slack = 5000;
+// How long a limit may take to act under a flood beyond the limit itself:
+// the time a loaded (or sanitized) build needs to get round to it. The
+// faults these tests catch are waits that never end, so this bound is the
+// harness's, not the door's: the probe's own limit is a second (measured
+// here from its request on the line to the title), the goodbye after
+// SIGTERM takes its own pauses (2.2 to 2.7 s), and on a heavily loaded
+// machine a sanitized run has needed just over 5 s for one of them.
+constexpr int Slack = 15000;
 
 // The UTF8=AUTO probe under a flood, on a plain connection and through the
 // telnet layer: the title comes within the probe's limit, a watcher
@@ -120,12 +125,16 @@ TEST(CallerFlood, TheProbeAndThePromptEndAtTheirLimits) {
         options.Args.push_back("WATCH=" + dir.Path + "/run");
         if (telnet) options.Args.push_back("TELNET");
         options.CallerSocket = doorEnd.Release();
-        const auto start = Clock::now();
         DoorProcess door(options);
 
+        // The probe's request (the position report asked for), then the
+        // title once the probe's second is over.
+        ASSERT_TRUE(caller.WaitText("\x1b[6n", Slack))
+            << "after " << caller.Sent() << " bytes sent: " << caller.Received().substr(0, 400);
+        const auto asked = Clock::now();
         ASSERT_TRUE(caller.WaitText("Hit ENTER to Continue", 1000 + Slack))
             << "after " << caller.Sent() << " bytes sent: " << caller.Received().substr(0, 400);
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000 + Slack));
+        EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1000 + Slack));
 
         DoorProcessOptions watching;
         watching.Program = LFALL_WATCH_BINARY;
