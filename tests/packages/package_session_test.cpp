@@ -130,8 +130,8 @@ TEST_P(PackageSession, WholeSessionFromTheUnpackedFiles) {
 
     ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait)) << s.Text();
     EXPECT_TRUE(s.Contains("A LETTERFALL   Ver 1.1")) << s.Text();
-    // The sysop's mirror (ncurses, linked in) draws the status line.
-    EXPECT_TRUE(door.WaitSysopText("ROBIN ASHDOWN", Wait)) << door.SysopScreen().Text();
+    // The sysop's mirror (ncurses, linked in) shows the caller (DOOR.SYS line 10).
+    EXPECT_TRUE(door.WaitSysopText(sample[9], Wait)) << door.SysopScreen().Text();
 
     Answer(door, "\r", " Command: V,P,C,Q:  ");
     Answer(door, "P\r", "Command: ");
