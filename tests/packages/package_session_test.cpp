@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness/door_process.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
@@ -79,14 +80,7 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end) 
     return lines;
 }
 
-class PackageSession : public ::testing::TestWithParam<Architecture> {
-protected:
-    void Answer(DoorProcess& door, const std::string& keys, const std::string& until) {
-        door.ClearCallerBytes();
-        door.SendCaller(keys);
-        ASSERT_TRUE(door.WaitCallerBytes(until, Wait)) << "after " << keys << ":\n" << door.CallerScreen().Text();
-    }
-};
+class PackageSession : public ::testing::TestWithParam<Architecture> {};
 
 TEST_P(PackageSession, WholeSessionFromTheUnpackedFiles) {
     const Architecture& arch = GetParam();
