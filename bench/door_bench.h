@@ -227,6 +227,15 @@ public:
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
+        // The session's watch socket goes into its own directory, where no
+        // watcher elsewhere on the machine lists it and wakes it.
+        std::vector<std::string> envText;
+        for (char** entry = environ; *entry; ++entry)
+            if (std::strncmp(*entry, "XDG_RUNTIME_DIR=", 16) != 0) envText.push_back(*entry);
+        envText.push_back("XDG_RUNTIME_DIR=" + dir);
+        std::vector<char*> env;
+        for (std::string& e : envText) env.push_back(e.data());
+        env.push_back(nullptr);
         int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
         start_ = Now();
         pid_ = fork();
@@ -240,7 +249,7 @@ public:
 #ifdef SYS_close_range
             syscall(SYS_close_range, 3U, ~0U, 0);
 #endif
-            execvp(args[0], args.data());
+            execvpe(args[0], args.data(), env.data());
             _exit(127);
         }
         close(slave);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <utility>
 
 #include "platform/clock.h"
@@ -177,8 +177,12 @@ bool CheckHighScoreFile() {
     std::string directory = path.substr(0, path.size() - std::string_view(ScoreFileName).size());
     if (::faccessat(AT_FDCWD, directory.empty() ? "." : directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const int error = errno;
-        std::error_code unknown;
-        if (directory.empty()) directory = std::filesystem::current_path(unknown).string() + "/";
+        if (directory.empty()) {
+            // getcwd() and not std::filesystem::current_path, which would link
+            // the C++ streams and locales (a megabyte of text) into the program.
+            char here[PATH_MAX];
+            directory = std::string(::getcwd(here, sizeof here) ? here : "") + "/";
+        }
         FailWithErrno(error, FileFailureLine("High-score directory", directory, "written", error));
     }
     return false;
