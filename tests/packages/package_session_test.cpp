@@ -93,7 +93,9 @@ TEST_P(PackageSession, WholeSessionFromTheUnpackedFiles) {
                              "usr/share/man/man1/lfall.1.gz", "usr/share/man/man1/topwipe.1.gz",
                              "usr/share/man/man1/lfall-watch.1.gz", "usr/share/doc/lfall/SYSOP.md.gz",
                              "usr/share/doc/lfall/copyright", "usr/share/lfall/sample/lfall.cfg",
-                             "usr/share/lfall/sample/DOOR.SYS", "usr/share/lfall/sample/topics/animals.txt"})
+                             "usr/share/lfall/sample/DOOR.SYS", "usr/share/lfall/sample/topics/animals.txt",
+                             "usr/share/lfall/sample/systemd/lfall.socket",
+                             "usr/share/lfall/sample/systemd/lfall@.service", "usr/share/lfall/sample/inetd.conf"})
         EXPECT_EQ(access((root + "/" + file).c_str(), R_OK), 0) << file;
     for (const char* program : {"lfall", "topwipe", "lfall-watch"})
         EXPECT_EQ(ElfMachine(root + "/usr/bin/" + program), arch.Machine) << program;
