@@ -4,8 +4,9 @@
 // length (high byte first), then the payload. The watcher speaks first
 // (Hello, within WatchHelloLimitMs); the session answers a listing with its
 // Info and closes, and a watcher with its Info, the whole screen and the
-// watcher's role, then screen updates as the screen changes (or with Busy,
-// and closes, when every watcher's place is taken).
+// watcher's role, then screen updates as the screen changes. A watcher
+// whose place goes to a newer one (every place taken) gets GaveWay and is
+// closed.
 //
 // Screen payload: the cursor's row and column (one byte each, from 1), then
 // runs of changed cells, each the index of its first cell (two bytes), the
@@ -30,7 +31,7 @@ inline constexpr uint8_t Screen = 's';  // changed cells and the cursor
 inline constexpr uint8_t Role = 'r';    // one byte: 1 the watcher holds the keys, 0 it views only
 inline constexpr uint8_t Shell = 'x';   // run the shell now; the line is held until ShellDone
 inline constexpr uint8_t Bell = 'a';    // the bell rang (the caller's or the console's)
-inline constexpr uint8_t Busy = 'f';    // every watcher's place is taken; the session closes
+inline constexpr uint8_t GaveWay = 'g';  // this watcher's place went to a newer one; the session closes
 }  // namespace WatchFrame
 
 inline constexpr uint8_t HelloList = 'l';

@@ -25,9 +25,11 @@
 namespace {
 
 // Places for watchers (each is one of the wait's descriptors). Only a
-// watcher that said Hello for a view holds one; a watcher that finds them
-// all taken is told the node is busy.
+// watcher that said Hello for a view holds one. The sysop can always
+// attach: a watcher that finds them all taken gets the place of the viewer
+// that attached longest ago, never the key holder's.
 constexpr size_t MaxWatchers = 8;
+static_assert(MaxWatchers >= 2, "a place beside the key holder's can always be given");
 // Connections that have not said Hello yet. A new one beyond these closes
 // the oldest of them, so connections that never speak keep nobody out.
 constexpr size_t MaxGreeting = 8;
@@ -40,6 +42,7 @@ struct Watcher {
     int64_t HelloByMs = 0;     // closed when it has not said Hello by then
     bool Greeted = false;      // said Hello (for a view or a listing)
     bool Viewing = false;      // said Hello for a view (not a listing)
+    uint64_t Attached = 0;     // the order of its Hello for a view, from 1
     bool CloseWhenSent = false;  // a listing, answered
     bool Keys = false;         // holds the keys
     bool ShellDone = false;    // its shell (F5) ended
@@ -57,6 +60,7 @@ struct Publisher {
     std::vector<std::unique_ptr<Watcher>> Watchers;
     uint64_t FlushedGeneration = 0;
     Watcher* ShellWatcher = nullptr;  // pressed F5; its shell runs next
+    uint64_t Attachments = 0;         // Hellos for a view so far
     bool CleanupRegistered = false;
 } publisher;
 
@@ -119,20 +123,32 @@ size_t ViewingCount() {
     return count;
 }
 
+// Every place taken: the viewer that attached longest ago, other than the
+// key holder (whose shell may be running), is told it gave way, gets what
+// its socket takes at once, and is closed.
+void GiveWay() {
+    Watcher* oldest = nullptr;
+    for (const auto& watcher : publisher.Watchers) {
+        if (!watcher->Viewing || watcher->Keys || publisher.ShellWatcher == watcher.get()) continue;
+        if (oldest == nullptr || watcher->Attached < oldest->Attached) oldest = watcher.get();
+    }
+    if (oldest == nullptr) return;
+    AppendFrame(oldest->Out, WatchFrame::GaveWay, "");
+    Send(*oldest);
+    Drop(oldest);
+}
+
 void Hello(Watcher& watcher, std::string_view payload) {
     if (watcher.Greeted || payload.size() != 1) return;
     watcher.Greeted = true;
-    if (static_cast<uint8_t>(payload[0]) == HelloView && ViewingCount() >= MaxWatchers) {
-        AppendFrame(watcher.Out, WatchFrame::Busy, "");
-        watcher.CloseWhenSent = true;
-        return;
-    }
+    if (static_cast<uint8_t>(payload[0]) == HelloView && ViewingCount() >= MaxWatchers) GiveWay();
     AppendInfo(watcher, CurrentInfo());
     if (static_cast<uint8_t>(payload[0]) != HelloView) {
         watcher.CloseWhenSent = true;
         return;
     }
     watcher.Viewing = true;
+    watcher.Attached = ++publisher.Attachments;
     AppendScreen(watcher);
     AppendFrame(watcher.Out, WatchFrame::Role, std::string(1, '\0'));
     HandKeysOn();
@@ -173,14 +189,16 @@ bool Serve(Watcher& watcher, short revents, unsigned& result) {
     return Send(watcher);
 }
 
+// Serving one watcher may drop another (a Hello that takes a place), so
+// the watcher is held by its own address, not by its slot in the list.
 unsigned WatcherReady(int fd, short revents) {
-    for (const auto& watcher : publisher.Watchers) {
-        if (watcher->Fd.Get() != fd) continue;
-        unsigned result = 0;
-        if (!Serve(*watcher, revents, result)) Drop(watcher.get());
-        return result;
-    }
-    return 0;
+    Watcher* ready = nullptr;
+    for (const auto& watcher : publisher.Watchers)
+        if (watcher->Fd.Get() == fd) ready = watcher.get();
+    if (ready == nullptr) return 0;
+    unsigned result = 0;
+    if (!Serve(*ready, revents, result)) Drop(ready);
+    return result;
 }
 
 bool PeerAllowed(int fd) {
@@ -369,6 +387,7 @@ void StopWatchPublisher() {
     SetBellListener(nullptr);
     publisher.Watchers.clear();
     publisher.ShellWatcher = nullptr;
+    publisher.Attachments = 0;
     publisher.Topic.clear();
     publisher.Listener.Reset();
     ForgetRemovalAtFatalSignal(publisher.Path.c_str());

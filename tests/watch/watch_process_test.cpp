@@ -405,8 +405,8 @@ void SendHello(int fd, uint8_t what) {
 }
 
 // Whether the session closed the connection within `timeoutMs` (what it
-// sent before is read and dropped).
-bool ClosedWithin(int fd, int timeoutMs) {
+// sent before is read, and fed to `frames` when given).
+bool ClosedWithin(int fd, int timeoutMs, FrameReader* frames = nullptr) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const auto left =
@@ -414,7 +414,9 @@ bool ClosedWithin(int fd, int timeoutMs) {
         pollfd entry{fd, POLLIN, 0};
         if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) != 1) return false;
         char buffer[8192];
-        if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return true;
+        if (frames) frames->Feed(buffer, static_cast<size_t>(n));
     }
 }
 
@@ -451,35 +453,70 @@ TEST(WatchProcess, SilentConnectionsAreClosedAndKeepNobodyOut) {
     EXPECT_TRUE(door.Running());
 }
 
-// "Busy" is not "none": with every watcher's place taken a watcher is told
-// so and exits 1, and a session that does not answer (stopped here) is
-// listed as busy, with status 1. Only a node without a session is "none".
-TEST(WatchProcess, BusyIsToldFromNone) {
+// A raw watcher that said Hello for a view and had its first answer.
+int AttachRaw(const std::string& socket) {
+    const int fd = ConnectSilently(socket);
+    if (fd < 0) return -1;
+    SendHello(fd, HelloView);
+    pollfd answer{fd, POLLIN, 0};
+    if (::poll(&answer, 1, Wait) != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the session told the watcher on `fd` that it gave its place
+// away, and closed the connection, within `timeoutMs`.
+bool GaveWayAndClosed(int fd, int timeoutMs) {
+    FrameReader reader;
+    if (!ClosedWithin(fd, timeoutMs, &reader)) return false;
+    uint8_t kind = 0;
+    std::string payload;
+    bool gaveWay = false;
+    while (reader.Next(kind, payload)) gaveWay = gaveWay || kind == WatchFrame::GaveWay;
+    return gaveWay;
+}
+
+// "Busy" is not "none", and the sysop can always attach: with every
+// watcher's place taken, a new watcher gets the place of the viewer that
+// attached longest ago (which is told so and closed, lfall-watch with
+// status 1), never the key holder's. A session that does not answer
+// (stopped here) is listed as busy, with status 1. Only a node without a
+// session is "none".
+TEST(WatchProcess, TheSysopCanAlwaysAttachAndBusyIsToldFromNone) {
     Session s = MakeSession();
     DoorProcess door(DoorOptions(s));
     StartDoor(door, s);
-    std::vector<int> viewers;
+    std::vector<int> viewers;  // the first holds the keys
     for (int i = 0; i < 8; ++i) {
-        const int fd = ConnectSilently(s.Socket());
-        ASSERT_GE(fd, 0);
-        SendHello(fd, HelloView);
-        pollfd answer{fd, POLLIN, 0};
-        ASSERT_EQ(::poll(&answer, 1, Wait), 1) << "viewer " << i << " answered";
-        viewers.push_back(fd);
+        viewers.push_back(AttachRaw(s.Socket()));
+        ASSERT_GE(viewers.back(), 0) << "viewer " << i;
     }
     door.Pump(200);
     DoorProcess ninth(WatcherOptions(s));
+    Attach(door, ninth, "Hit ENTER to Continue");
+    EXPECT_TRUE(GaveWayAndClosed(viewers[1], Wait));
+    // Each newer watcher takes the place of the next oldest viewer; after
+    // the raw viewers it is lfall-watch's turn.
+    std::vector<int> newer;
+    for (int i = 2; i < 8; ++i) {
+        newer.push_back(AttachRaw(s.Socket()));
+        ASSERT_GE(newer.back(), 0);
+        EXPECT_TRUE(GaveWayAndClosed(viewers[i], Wait)) << "viewer " << i;
+    }
+    EXPECT_TRUE(ninth.Running());
+    newer.push_back(AttachRaw(s.Socket()));
+    ASSERT_GE(newer.back(), 0);
     EXPECT_EQ(ninth.WaitExit(Wait), 1);
     ninth.Pump(50);
-    EXPECT_TRUE(ninth.SysopScreen().Contains("busy; every watcher's place is taken")) << ninth.SysopScreen().Text();
-    ::close(viewers.back());
-    viewers.pop_back();
-    door.Pump(200);
-    DoorProcess placed(WatcherOptions(s));
-    Attach(door, placed, "Hit ENTER to Continue");
-    placed.SendSysop("q");
-    EXPECT_EQ(placed.WaitExit(Wait), 0);
-    for (int fd : viewers) ::close(fd);
+    EXPECT_TRUE(ninth.SysopScreen().Contains("node 1: a newer watcher took this place")) << ninth.SysopScreen().Text();
+    EXPECT_FALSE(ninth.SysopScreen().Contains("has ended")) << ninth.SysopScreen().Text();
+    // The key holder kept its place throughout.
+    EXPECT_FALSE(ClosedWithin(viewers[0], 300));
+    ::close(viewers[0]);
+    for (int fd : newer) ::close(fd);
+    for (int i = 1; i < 8; ++i) ::close(viewers[i]);
 
     door.Signal(SIGSTOP);
     DoorProcess listing(WatcherOptions(s, {}));

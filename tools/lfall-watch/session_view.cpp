@@ -36,6 +36,7 @@ struct View {
     bool Chatting = false;  // a chat this watcher started and has not ended
     bool DrawAll = true;
     bool Detach = false;
+    bool GaveWay = false;  // the session gave this watcher's place to a newer one
     std::string Ended;  // why the view ended, shown after ncurses stops
     ScreenRenderStyle Style;
 };
@@ -108,6 +109,12 @@ bool TakeFrames(View& view) {
             changed = true;
         } else if (kind == WatchFrame::Bell) {
             beep();
+        } else if (kind == WatchFrame::GaveWay) {
+            view.GaveWay = true;
+            view.Ended = "lfall-watch: node " + std::to_string(view.Info.Node) +
+                         ": a newer watcher took this place (every place was taken; the one attached longest ago "
+                         "gives way)";
+            return false;
         } else if (kind == WatchFrame::Shell) {
             if (changed) Draw(view);
             changed = false;
@@ -159,7 +166,7 @@ void Run(View& view) {
         }
         if (fds[0].revents) {
             if (!view.Connection.Receive(0) || !TakeFrames(view)) {
-                view.Ended = "The session on node " + std::to_string(view.Info.Node) + " has ended.";
+                if (!view.GaveWay) view.Ended = "The session on node " + std::to_string(view.Info.Node) + " has ended.";
                 return;
             }
         }
@@ -191,11 +198,6 @@ int ViewSession(const std::string& socketPath) {
         std::fprintf(stderr, "lfall-watch: %s: the session is busy; it did not answer\n", socketPath.c_str());
         return 1;
     }
-    if (kind == WatchFrame::Busy) {
-        std::fprintf(stderr, "lfall-watch: %s: the session is busy; every watcher's place is taken\n",
-                     socketPath.c_str());
-        return 1;
-    }
     if (kind == WatchFrame::Info) DecodeWatchInfo(payload, view.Info);
     struct sigaction stop {};
     stop.sa_handler = NoteStop;
@@ -206,6 +208,10 @@ int ViewSession(const std::string& socketPath) {
     // What came with the first answer (the screen, the role).
     if (TakeFrames(view)) Run(view);
     endwin();
+    if (view.GaveWay) {
+        std::fprintf(stderr, "%s\n", view.Ended.c_str());
+        return 1;
+    }
     if (!view.Ended.empty()) std::printf("%s\n", view.Ended.c_str());
     return 0;
 }
