@@ -383,6 +383,10 @@ bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource sou
 
 void StopWatchPublisher() {
     if (!publisher.Listener.Valid()) return;
+    // The session's last screen (the end of the goodbye, a lost carrier)
+    // goes to the watchers as far as their sockets take it at once: after
+    // the last wait there is no later sleep to send it before.
+    FlushWatchers();
     SetShellElsewhere(nullptr);
     SetBellListener(nullptr);
     publisher.Watchers.clear();

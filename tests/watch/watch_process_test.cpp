@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "console/screen.h"
 #include "watch/watch_protocol.h"
 
 namespace {
@@ -476,6 +477,41 @@ bool GaveWayAndClosed(int fd, int timeoutMs) {
     bool gaveWay = false;
     while (reader.Next(kind, payload)) gaveWay = gaveWay || kind == WatchFrame::GaveWay;
     return gaveWay;
+}
+
+// The text of the screen a watcher was sent, frame by frame.
+std::string ScreenText(FrameReader& frames) {
+    uint8_t cells[ScreenBytes] = {};
+    int row = 1, column = 1;
+    uint8_t kind = 0;
+    std::string payload;
+    while (frames.Next(kind, payload))
+        if (kind == WatchFrame::Screen) ApplyScreenUpdate(payload, cells, row, column);
+    std::string text;
+    for (size_t cell = 0; cell < ScreenBytes / 2; ++cell) {
+        if (cell % 80 == 0) text += '\n';
+        text += cells[2 * cell] ? static_cast<char>(cells[2 * cell]) : ' ';
+    }
+    return text;
+}
+
+// A watcher sees the session to its last screen: after a hang-up the
+// door shows "Carrier Dropped..." and the goodbye, then ends without
+// waiting again, and what it showed last still reaches the watcher.
+TEST(WatchProcess, AWatcherSeesTheLastScreen) {
+    Session s = MakeSession();
+    DoorProcess door(DoorOptions(s));
+    AtTheMenu(door, s);
+    const int viewer = AttachRaw(s.Socket());
+    ASSERT_GE(viewer, 0);
+    door.HangUpCaller();
+    FrameReader frames;
+    EXPECT_TRUE(ClosedWithin(viewer, Wait, &frames));
+    ::close(viewer);
+    EXPECT_EQ(door.WaitExit(Wait), 0);
+    const std::string seen = ScreenText(frames);
+    EXPECT_NE(seen.find("Carrier Dropped..."), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Please wait . . ."), std::string::npos) << seen;
 }
 
 // "Busy" is not "none", and the sysop can always attach: with every
