@@ -64,6 +64,7 @@ endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/gatewright/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gatewright
         FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_BINARY_DIR}/kit/gatewright.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/LIBRARY.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_BINARY_DIR}/kit/GatewrightConfig.cmake
               ${PROJECT_BINARY_DIR}/kit/GatewrightConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Gatewright)

@@ -30,7 +30,7 @@ done
 # package, each with the project's version.
 for f in lib/libgatewright.a include/gatewright/gatewright.h include/gatewright/door.h \
          lib/pkgconfig/gatewright.pc lib/cmake/Gatewright/GatewrightConfig.cmake \
-         lib/cmake/Gatewright/GatewrightConfigVersion.cmake; do
+         lib/cmake/Gatewright/GatewrightConfigVersion.cmake share/doc/lfall/LIBRARY.md; do
   [ -f "$prefix/$f" ] || problem "$f is missing"
 done
 version=$(sed -n 's/^project(lfall VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
