@@ -145,6 +145,9 @@ std::string AskCallerName() {
 
 bool TakeDoorServerSettings(const CommandTailParts& tail, std::string& problem) {
     ResetDoorServer();
+    // Kept even when a setting is wrong, so that the check can still look
+    // at the peers file named.
+    DoorServer.PeersPath = tail.PeersPath;
     if (tail.NodesText.empty()) {
         if (!tail.MinutesText.empty() || !tail.PeersPath.empty()) {
             problem = std::string(tail.PeersPath.empty() ? "MINUTES=" : "RLOGIN=") +
@@ -166,7 +169,6 @@ bool TakeDoorServerSettings(const CommandTailParts& tail, std::string& problem) 
             return false;
         }
     }
-    DoorServer.PeersPath = tail.PeersPath;
     DoorServer.RunDir = tail.WatchDir;
     return true;
 }

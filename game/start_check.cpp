@@ -354,13 +354,28 @@ bool CheckWatchDirectory(const std::string& named, CheckReport& report, std::str
     return false;
 }
 
+void CheckPeersFile(CheckReport& report) {
+    std::vector<RloginPeer> peers;
+    std::string problem;
+    if (!ReadRloginPeers(DoorServer.PeersPath, peers, problem)) {
+        report.Add({"Peers file", {problem},
+                    "One line for each BBS, <tag> <password>, each password its own; the file belongs to the "
+                    "door's user and only it may read it (chmod 600)."});
+        return;
+    }
+    std::string tags;
+    for (const RloginPeer& peer : peers) tags += (tags.empty() ? "" : ", ") + peer.Tag;
+    report.Found("Peers file", DoorServer.PeersPath + ": " + tags);
+}
+
 // A door server's settings, its peers file and the run directory its node
-// locks go in.
+// locks go in. A wrong setting still leaves the peers file to be looked at.
 void CheckDoorServer(bool runDirectoryUsable, const std::string& runDirectoryProblem, CheckReport& report) {
     if (!DoorServer.SettingsProblem.empty()) {
         report.Add({"Door server", {DoorServer.SettingsProblem},
                     "NODES= takes the number of nodes, 1 to 999, and MINUTES= each caller's minutes, 1 to 1440; "
                     "MINUTES= and RLOGIN= are for a door server and need NODES=."});
+        if (!DoorServer.PeersPath.empty()) CheckPeersFile(report);
         return;
     }
     if (!IsDoorServer()) return;
@@ -374,18 +389,7 @@ void CheckDoorServer(bool runDirectoryUsable, const std::string& runDirectoryPro
                     "A door server keeps its nodes' locks in the run directory and takes no caller without "
                     "it: give WATCH= a directory of the door's user with mode 0700, or one it can create."});
     }
-    if (!rlogin) return;
-    std::vector<RloginPeer> peers;
-    std::string problem;
-    if (!ReadRloginPeers(DoorServer.PeersPath, peers, problem)) {
-        report.Add({"Peers file", {problem},
-                    "One line for each BBS, <tag> <password>, each password its own; the file belongs to the "
-                    "door's user and only it may read it (chmod 600)."});
-        return;
-    }
-    std::string tags;
-    for (const RloginPeer& peer : peers) tags += (tags.empty() ? "" : ", ") + peer.Tag;
-    report.Found("Peers file", DoorServer.PeersPath + ": " + tags);
+    if (rlogin) CheckPeersFile(report);
 }
 
 void EndCheckOnSignal() { EndProgram(1); }

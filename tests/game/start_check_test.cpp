@@ -202,6 +202,14 @@ const Case Cases[] = {
       "BBSes' passwords: chmod 600 it"}},
     {"door_server_of_no_nodes", [](const CheckDir&) {}, {"<dir>/lfall.cfg", "NODES=0"}, true, false, 1, {},
      {"1. Door server", "   NODES=0: not a number of nodes from 1 to 999"}},
+    // A wrong setting does not hide what is wrong with the peers file.
+    {"bad_minutes_and_a_peers_file_others_can_read",
+     [](const CheckDir& dir) {
+         WriteFile(dir / "peers", "lantern Kettle-Orchard-Nine\n");
+         Chmod(dir / "peers", 0644);
+     },
+     {"<dir>/lfall.cfg", "NODES=4", "MINUTES=0", "RLOGIN=<dir>/peers"}, true, false, 1, {},
+     {"1. Door server", "   MINUTES=0: not a number of minutes from 1 to 1440", "2. Peers file"}},
     {"local_mode_from_a_terminal", [](const CheckDir&) {}, {"<dir>/lfall.cfg", "LOCAL"}, false, false, 0,
      {"  Caller         the person at the sysop's terminal (LOCAL: asked at the start)",
       "No problems found: a session would start."},
