@@ -54,7 +54,11 @@ TEST(Door32Socket, ATelnetCallerPlaysAndHangingUpEndsTheSessionInOrder) {
     // The BBS negotiated the connection: the door offers nothing again (no
     // echo, no binary; go-ahead suppression only because the client asked),
     // but the telnet layer runs: the client's own offers were answered, and
-    // no command reached the screen.
+    // no command reached the screen. The answers go out once the door reads
+    // the offers, which may be after the title.
+    EXPECT_TRUE(caller.WaitFor([&caller] {
+        return !caller.DoorWill().empty() && caller.Wire().find(std::string{'\xFF', '\xFE'}) != std::string::npos;
+    }, Wait)) << caller.Screen().Text();
     EXPECT_EQ(caller.DoorWill(), std::string(1, TELNET_TELOPT_SGA));
     EXPECT_EQ(caller.Data().find('\xFF'), std::string::npos);
     EXPECT_NE(caller.Wire().find(std::string{'\xFF', '\xFE'}), std::string::npos) << "a refusal (DONT)";

@@ -33,8 +33,13 @@ TEST(TelnetSession, AScriptedClientNegotiatesAndPlays) {
     DoorProcess door(TelnetDoorOptions(dir, std::move(connection)));
 
     // The offer, and the client's own requests answered: terminal type and
-    // window size refused, go-ahead suppression granted.
+    // window size refused, go-ahead suppression granted. The answers go out
+    // once the door reads the requests, which may be after the title.
     ASSERT_TRUE(caller.WaitText("Hit ENTER to Continue", Wait)) << caller.Screen().Text();
+    EXPECT_TRUE(caller.WaitFor([&caller] {
+        return caller.Wire().find(std::string{Iac, '\xFE', TELNET_TELOPT_TTYPE}) != std::string::npos &&
+               caller.Wire().find(std::string{Iac, '\xFE', TELNET_TELOPT_NAWS}) != std::string::npos;
+    }, Wait)) << caller.Screen().Text();
     EXPECT_EQ(caller.DoorWill().substr(0, 3), std::string({TELNET_TELOPT_ECHO, TELNET_TELOPT_SGA, TELNET_TELOPT_BINARY}));
     EXPECT_NE(caller.DoorDo().find(static_cast<char>(TELNET_TELOPT_BINARY)), std::string::npos);
     EXPECT_NE(caller.Wire().find(std::string{Iac, '\xFE', TELNET_TELOPT_TTYPE}), std::string::npos);

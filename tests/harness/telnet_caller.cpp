@@ -149,9 +149,13 @@ void TelnetCaller::PumpOnce(int timeoutMs) {
 }
 
 bool TelnetCaller::WaitText(std::string_view text, int timeoutMs) {
+    return WaitFor([&] { return screen_.Contains(text) || data_.find(text) != std::string::npos; }, timeoutMs);
+}
+
+bool TelnetCaller::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (screen_.Contains(text) || data_.find(text) != std::string::npos) return true;
+        if (done()) return true;
         if (closed_ || MsLeft(deadline) == 0) return false;
         PumpOnce(MsLeft(deadline));
     }

@@ -4,6 +4,7 @@
 // caller's screen rendered by libvterm.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ public:
     // Waits (reading, answering negotiations) until the screen or the data
     // holds the text; false on time-out or when the door closed first.
     bool WaitText(std::string_view text, int timeoutMs = 15000);
+    // The same until `done` holds: for what is not text on the screen,
+    // such as the door's answers to the client's offers, which may come
+    // after the text that was waited for.
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 15000);
     // Reads for a while without waiting for anything in particular.
     void Pump(int milliseconds);
     // Waits until the door closes the connection.
