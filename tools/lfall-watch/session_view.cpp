@@ -112,8 +112,7 @@ bool TakeFrames(View& view) {
         } else if (kind == WatchFrame::GaveWay) {
             view.GaveWay = true;
             view.Ended = "lfall-watch: node " + std::to_string(view.Info.Node) +
-                         ": a newer watcher took this place (every place was taken; the one attached longest ago "
-                         "gives way)";
+                         ": a newer watcher took this place (every place was taken)";
             return false;
         } else if (kind == WatchFrame::Shell) {
             if (changed) Draw(view);
