@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "serial/com.h"
 #include "serial/line.h"
 #include "platform/wait.h"

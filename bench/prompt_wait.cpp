@@ -25,7 +25,7 @@
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/dooropen.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "platform/lifecycle.h"
 #include "serial/line.h"

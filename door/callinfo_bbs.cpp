@@ -4,7 +4,7 @@
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 #include "door/text_helpers.h"
 

@@ -8,7 +8,7 @@
 
 #include "door/dropfile_common.h"
 #include "door/rlogin_peers.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/startup_messages.h"
 #include "door/text_helpers.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "door/dropfiles.h"
-#include "door/failure_report.h"
-#include "door/session.h"
+#include "gatewright/failure_report.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
 #include "serial/com.h"
@@ -12,7 +12,7 @@
 #include "platform/wait.h"
 #include "serial/line.h"
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "console/sysop.h"
 #include "door/dooropen.h"
-#include "door/failure_report.h"
-#include "door/session.h"
+#include "gatewright/failure_report.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/startup_messages.h"
 #include "door/status.h"
@@ -25,7 +25,7 @@
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "serial/line.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

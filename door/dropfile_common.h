@@ -44,7 +44,7 @@ bool SessionRunsLocal(bool fileSaysLocal);
 int32_t RemoteSpeed(int32_t fileSpeed);
 
 // The error line locally in light red, kept for the sysop after the screen
-// mirror stops and logged (door/failure_report.h): the run's status is 1.
+// mirror stops and logged (gatewright/failure_report.h): the run's status is 1.
 void ReportDropFileError(const DropFileError& error);
 // The same, then the program ends with status 1. The file is untouched.
 [[noreturn]] void EndWithDropFileError(const DropFileError& error);

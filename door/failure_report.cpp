@@ -1,6 +1,6 @@
 // Failures that end the run: the local screen, the sysop's closing lines,
 // the system log and the exit status.
-#include "door/failure_report.h"
+#include "gatewright/failure_report.h"
 
 #include <fcntl.h>
 #include <syslog.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "platform/closing_lines.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "door/door_server.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
-#include "door/failure_report.h"
-#include "door/session.h"
+#include "gatewright/failure_report.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
 #include "platform/lifecycle.h"
@@ -16,7 +16,7 @@
 #include "serial/line.h"
 #include "term/caller_keys.h"
 #include "term/caller_utf8.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 #include "watch/watch_publisher.h"
 
 void ResetDoorLibrary() {

@@ -5,7 +5,7 @@
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 #include "door/text_helpers.h"
 

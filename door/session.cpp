@@ -1,4 +1,4 @@
-#include "door/session.h"
+#include "gatewright/session.h"
 
 #include "door/session_line.h"
 #include "serial/line.h"

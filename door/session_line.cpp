@@ -8,16 +8,16 @@
 
 #include "door/doorclose.h"
 #include "door/dooropen.h"
-#include "door/failure_report.h"
+#include "gatewright/failure_report.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/startup_messages.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "serial/com.h"
 #include "serial/line.h"
 #include "serial/port_table.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

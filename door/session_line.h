@@ -11,7 +11,7 @@
 // "IRQ=" and "ADDR=&H" tokens from the command line (each whole or empty).
 // Returns only on success; on failure prints the error line locally with a
 // second line naming the device or drop file and the reason, logs both
-// (door/failure_report.h) and ends the program with status 1.
+// (gatewright/failure_report.h) and ends the program with status 1.
 void CommOpen(const std::string& irqText, const std::string& addressText);
 
 // The driver port of the session: `CommPort` rounded. With STDIO the line is

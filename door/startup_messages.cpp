@@ -8,12 +8,12 @@
 #include "console/sysop.h"
 #include "door/command_tail.h"
 #include "door/dooropen.h"
-#include "door/failure_report.h"
+#include "gatewright/failure_report.h"
 #include "door/text_helpers.h"
 #include "door/textfile.h"
 #include "platform/closing_lines.h"
 #include "platform/lifecycle.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ struct StartupLine {
 std::vector<StartupLine> ConfigNameProblem(const std::string& name);
 
 // Both end the program with status 1 and send the lines to the system log
-// (door/failure_report.h): a start-up that cannot go on is a failure.
+// (gatewright/failure_report.h): a start-up that cannot go on is a failure.
 //
 // Before the door's windows show anything (the configuration, local mode
 // without an answer): the lines printed plainly.

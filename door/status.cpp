@@ -14,9 +14,9 @@
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the line hangs up. The input's first byte chooses the prompt: bits 0-1 the
 // maximum length (unlimited, hot key, 1 or 20 characters), bit 2 an echo
 // mask, bit 3 a narrower set of allowed keys.
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "fuzz_door.h"
 #include "term/input.h"
 

@@ -2,7 +2,7 @@
 // parts applied to the port table as the caller's line opens (the line
 // itself a fake one on standard input and output).
 #include "door/command_tail.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "fuzz_door.h"
 #include "serial/com.h"
 #include "door/session_line.h"

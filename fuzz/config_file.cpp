@@ -3,7 +3,7 @@
 #include "door/config_file.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "fuzz_door.h"
 #include "game/game_lines.h"
 #include "game/game_session.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "door/dropfiles.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "fuzz_door.h"
 
 inline int FuzzDropFile(const char* kind, const char* fileName, const uint8_t* data, std::size_t size) {

@@ -13,7 +13,7 @@
 
 #include "door/dooropen.h"
 #include "door/library_reset.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "game/game_session.h"
 #include "game/letterfall.h"

@@ -2,7 +2,7 @@
 // instead of an answer) is read within the probe's limit, and the answer is
 // the column of the last whole position report. The input is what the
 // caller sends from the start; the report parser also takes it whole.
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "fuzz_door.h"
 #include "platform/clock.h"
 #include "term/utf8_probe.h"

@@ -1,7 +1,7 @@
 // "@X" colour codes and "@" macros: the input's first line is the caller's
 // name (the macros that show it), the rest a coded text written to the
 // caller, on a fake line, and into the local window.
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "fuzz_door.h"
 #include "term/codes.h"
 

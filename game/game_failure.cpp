@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "door/doorclose.h"
-#include "door/failure_report.h"
+#include "gatewright/failure_report.h"
 #include "door/number_text.h"
 #include "door/status.h"
 #include "door/textfile.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
 #include "game/main_menu.h"
-#include "term/display.h"
-#include "term/output.h"
+#include "gatewright/display.h"
+#include "gatewright/output.h"
 #include "platform/closing_lines.h"
 
 namespace {

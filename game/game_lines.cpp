@@ -2,7 +2,7 @@
 #include "game/game_lines.h"
 
 #include "door/dooropen.h"
-#include "door/failure_report.h"
+#include "gatewright/failure_report.h"
 #include "door/text_helpers.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 GameSessionRecord GameSession;
 

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "platform/clock.h"
-#include "door/failure_report.h"
+#include "gatewright/failure_report.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/text_helpers.h"
 #include "door/textfile.h"
@@ -23,7 +23,7 @@
 #include "game/score_store.h"
 #include "term/codes.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

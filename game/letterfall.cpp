@@ -4,7 +4,7 @@
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/door_server.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "game/game_failure.h"
 #include "game/game_lines.h"
 #include "game/game_session.h"
@@ -13,7 +13,7 @@
 #include "game/puzzle_round.h"
 #include "game/random_draw.h"
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 #include "watch/watch_publisher.h"
 
 void RunLetterfall(const std::string& commandTail) {

@@ -2,7 +2,7 @@
 
 #include "door/doorclose.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/text_helpers.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
@@ -10,7 +10,7 @@
 #include "game/puzzle_round.h"
 #include "term/codes.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 #include "watch/watch_publisher.h"
 
 namespace {

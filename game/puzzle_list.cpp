@@ -1,6 +1,6 @@
 #include "game/puzzle_list.h"
 
-#include "door/failure_report.h"
+#include "gatewright/failure_report.h"
 #include "door/text_helpers.h"
 #include "door/textfile.h"
 #include "game/game_failure.h"

@@ -4,14 +4,14 @@
 
 
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/text_helpers.h"
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
 #include "game/random_draw.h"
 #include "term/codes.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 PuzzleRoundRecord PuzzleRound;
 

@@ -17,7 +17,7 @@
 #include "door/dooropen.h"
 #include "door/rlogin_peers.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/startup_messages.h"
 #include "game/game_failure.h"

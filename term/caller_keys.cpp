@@ -3,13 +3,13 @@
 #include "term/caller_keys.h"
 
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "serial/com.h"
 #include "serial/ring.h"
 #include "term/caller_utf8.h"
 #include "term/key_reader.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "console/window.h"
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

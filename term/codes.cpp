@@ -11,11 +11,11 @@
 #include "platform/clock.h"
 #include "gatewright/door.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
-#include "term/display.h"
-#include "term/output.h"
+#include "gatewright/display.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Display services above the plain output path: the service routine (More,
 // press-a-key, name case), the erase of the prompt line and the highlighted
 // message.
-#include "term/display.h"
+#include "gatewright/display.h"
 
 #include <cstdint>
 #include <string>
 
 #include "console/window.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/text_helpers.h"
 #include "term/codes.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 // The service routine: the More prompt, the press-a-key prompt and names
 // put into name case, driven through ServiceCommand, ServiceArg and

@@ -8,7 +8,7 @@
 #include "console/sysop.h"
 #include "console/window.h"
 #include "door/doorclose.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
 #include "platform/clock.h"
@@ -16,8 +16,8 @@
 #include "term/caller_keys.h"
 #include "term/chat.h"
 #include "term/codes.h"
-#include "term/output.h"
-#include "term/sysop_key.h"
+#include "gatewright/output.h"
+#include "gatewright/sysop_key.h"
 #include "watch/watch_publisher.h"
 
 // While it waits for keys the door does its housekeeping (time, idle limit,

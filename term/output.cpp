@@ -1,6 +1,6 @@
 // The output path: the sink, the live sink (the caller's line and the local
 // window), colours, cursor, bell and clear screen on both sides.
-#include "term/output.h"
+#include "gatewright/output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "console/colour_order.h"
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
 #include "serial/com.h"

@@ -1,6 +1,6 @@
 // The sysop's function keys, served from the input wait. They come only from
 // the local keyboard (LocalKey); nothing the caller sends reaches here.
-#include "term/sysop_key.h"
+#include "gatewright/sysop_key.h"
 
 #include <cstring>
 #include <system_error>
@@ -11,12 +11,12 @@
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/doorclose.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "door/status.h"
 #include "serial/com.h"
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "term/caller_keys.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 int ReportedColumn(std::string_view bytes) {
     int column = 0;

@@ -8,7 +8,7 @@
 #include "door/callinfo_bbs.h"
 #include "door/dorinfo.h"
 #include "door/dropfiles.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"

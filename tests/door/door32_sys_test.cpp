@@ -13,7 +13,7 @@
 #include "door/door32_sys.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/door_process.h"
 #include "harness/pseudo_terminal.h"

@@ -14,7 +14,7 @@
 #include "door/dropfiles.h"
 #include "door/status.h"
 #include "harness/door_state.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"

@@ -9,7 +9,7 @@
 #include "door/door_sys.h"
 #include "door/doorclose.h"
 #include "door/dropfiles.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "dropfile_fixture.h"
 #include "harness/door_process.h"

@@ -19,7 +19,7 @@
 #include "door/door_sys.h"
 #include "door/dropfile_common.h"
 #include "door/dropfiles.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"

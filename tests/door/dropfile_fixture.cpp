@@ -12,7 +12,7 @@
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/doorclose.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/door_process.h"
 #include "serial/com.h"
 #include "serial/line.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "door/fixed_text.h"
-#include "door/session.h"
+#include "gatewright/fixed_text.h"
+#include "gatewright/session.h"
 
 TEST(FixedText, KeepsItsWidthWhateverItIsMadeFrom) {
     const std::string longer = "ABCDEFGHIJ";

@@ -13,7 +13,7 @@
 
 #include "door/dorinfo.h"
 #include "door/pcboard_sys.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/door_process.h"
 #include "harness/door_state.h"

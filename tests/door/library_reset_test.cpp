@@ -13,7 +13,7 @@
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
 #include "door/library_reset.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/door_state.h"
 #include "harness/recording_sink.h"
 #include "platform/clock.h"
@@ -24,7 +24,7 @@
 #include "serial/line.h"
 #include "term/caller_keys.h"
 #include "term/caller_utf8.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "door/doorclose.h"
 #include "door/dropfiles.h"
 #include "door/pcboard_sys.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"

@@ -9,7 +9,7 @@
 
 #include "console/screen.h"
 #include "console/window.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "harness/line_pump.h"
 #include "platform/lifecycle.h"

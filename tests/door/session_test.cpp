@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "door/fixed_text.h"
+#include "gatewright/fixed_text.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 
 TEST(FixedText, PadsAndCutsOnEveryAssignment) {
     FixedText<5> field;

@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "console/window.h"
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "console/sysop.h"
 #include "console/window.h"
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/doorclose.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "game/game_session.h"
 #include "game/letterfall.h"
 #include "game/puzzle_list.h"

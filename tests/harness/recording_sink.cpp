@@ -1,6 +1,6 @@
 #include "harness/recording_sink.h"
 
-#include "door/session.h"
+#include "gatewright/session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "term/output.h"
+#include "gatewright/output.h"
 
 class RecordingSink final : public OutputSink {
 public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/fake_connection.h"
 #include "platform/clock.h"
 #include "platform/wait.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "harness/line_pump.h"
 #include "platform/clock.h"

@@ -12,7 +12,7 @@
 #include <termios.h>
 
 #include "console/window.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/pseudo_terminal.h"
 #include "serial/com.h"
 #include "door/session_line.h"

@@ -7,12 +7,12 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/case_name.h"
 #include "input_fixture.h"
 #include "platform/lifecycle.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

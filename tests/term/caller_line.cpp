@@ -4,12 +4,12 @@
 #include "console/window.h"
 #include "platform/clock.h"
 #include "door/dooropen.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "harness/door_state.h"
 #include "serial/com.h"
 #include "serial/line.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/case_name.h"
 #include "harness/door_process.h"
 #include "input_fixture.h"
 #include "term/chat.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

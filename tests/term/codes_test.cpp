@@ -8,10 +8,10 @@
 #include "caller_line.h"
 #include "console/screen.h"
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "caller_line.h"
 #include "console/screen.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 #include "harness/door_process.h"
 #include "term/codes.h"
-#include "term/display.h"
-#include "term/output.h"
+#include "gatewright/display.h"
+#include "gatewright/output.h"
 
 namespace {
 

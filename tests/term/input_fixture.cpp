@@ -6,13 +6,13 @@
 #include "platform/clock.h"
 #include "door/doorclose.h"
 #include "door/dooropen.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "harness/door_process.h"
 #include "harness/door_state.h"
 #include "serial/com.h"
 #include "serial/line.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

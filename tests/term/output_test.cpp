@@ -7,13 +7,13 @@
 #include "caller_line.h"
 #include "console/screen.h"
 #include "door/doorclose.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

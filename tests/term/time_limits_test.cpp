@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/case_name.h"
 #include "input_fixture.h"
 #include "platform/lifecycle.h"
 #include "term/codes.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

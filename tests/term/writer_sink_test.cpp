@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "harness/door_state.h"
 #include "harness/recording_sink.h"
 #include "term/codes.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <string>
 
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/session_line.h"
 #include "platform/lifecycle.h"
 #include "serial/line.h"

@@ -28,12 +28,12 @@
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "door/number_text.h"
-#include "door/session.h"
+#include "gatewright/session.h"
 #include "door/status.h"
 #include "platform/lifecycle.h"
 #include "term/codes.h"
 #include "term/input.h"
-#include "term/output.h"
+#include "gatewright/output.h"
 
 namespace {
 

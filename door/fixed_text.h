@@ -1,4 +1,0 @@
-// Forwards to the kit's public header, where the declarations live.
-#pragma once
-
-#include "gatewright/fixed_text.h"
