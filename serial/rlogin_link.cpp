@@ -74,23 +74,10 @@ void RloginLink::FromPeer(const unsigned char* bytes, size_t length, std::string
     }
 }
 
-void RloginLink::Accept() { wire_.push_back('\0'); }
+void RloginLink::Accept() { wire_.Append('\0'); }
 
 void RloginLink::ToPeer(const unsigned char* bytes, size_t length) {
     if (length == 0) return;
-    wire_.append(reinterpret_cast<const char*>(bytes), length);
+    wire_.Append(reinterpret_cast<const char*>(bytes), length);
 }
 
-const unsigned char* RloginLink::WireBytes() const {
-    return reinterpret_cast<const unsigned char*>(wire_.data()) + wireStart_;
-}
-
-size_t RloginLink::WireLength() const { return wire_.size() - wireStart_; }
-
-void RloginLink::WireTaken(size_t count) {
-    wireStart_ += count;
-    if (wireStart_ >= wire_.size()) {
-        wire_.clear();
-        wireStart_ = 0;
-    }
-}

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "serial/wire_buffer.h"
+
 struct RloginFields {
     std::string Password;  // never shown, logged or stored
     std::string Name;
@@ -59,10 +61,10 @@ public:
     int Columns() const { return columns_; }
 
     // Bytes for the peer not written yet, oldest first.
-    const unsigned char* WireBytes() const;
-    size_t WireLength() const;
+    const unsigned char* WireBytes() const { return wire_.Bytes(); }
+    size_t WireLength() const { return wire_.Length(); }
     // The device has taken the first `count` wire bytes.
-    void WireTaken(size_t count);
+    void WireTaken(size_t count) { wire_.Taken(count); }
 
 private:
     void Refuse(std::string problem);
@@ -80,6 +82,5 @@ private:
     int rows_ = 0;
     int columns_ = 0;
 
-    std::string wire_;
-    size_t wireStart_ = 0;
+    WireBuffer wire_;
 };

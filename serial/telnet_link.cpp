@@ -53,7 +53,7 @@ void TelnetLink::Handle(const telnet_event_t& event) {
         if (data_ != nullptr) data_->append(event.data.buffer, event.data.size);
         break;
     case TELNET_EV_SEND:
-        wire_.append(event.data.buffer, event.data.size);
+        wire_.Append(event.data.buffer, event.data.size);
         break;
     // The events report where an option now stands, after libtelnet has
     // answered as RFC 1143 says.
@@ -105,16 +105,3 @@ void TelnetLink::ToPeer(const unsigned char* bytes, size_t length) {
     telnet_send(telnet_, nvt.data(), nvt.size());
 }
 
-const unsigned char* TelnetLink::WireBytes() const {
-    return reinterpret_cast<const unsigned char*>(wire_.data()) + wireStart_;
-}
-
-size_t TelnetLink::WireLength() const { return wire_.size() - wireStart_; }
-
-void TelnetLink::WireTaken(size_t count) {
-    wireStart_ += count;
-    if (wireStart_ >= wire_.size()) {
-        wire_.clear();
-        wireStart_ = 0;
-    }
-}

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <string>
 
+#include "serial/wire_buffer.h"
+
 struct telnet_t;
 union telnet_event_t;
 
@@ -40,10 +42,10 @@ public:
     void ToPeer(const unsigned char* bytes, size_t length);
 
     // Bytes for the peer not written yet, oldest first.
-    const unsigned char* WireBytes() const;
-    size_t WireLength() const;
+    const unsigned char* WireBytes() const { return wire_.Bytes(); }
+    size_t WireLength() const { return wire_.Length(); }
     // The device has taken the first `count` wire bytes.
-    void WireTaken(size_t count);
+    void WireTaken(size_t count) { wire_.Taken(count); }
 
     // libtelnet gave up on the stream: the connection is of no further use
     // and counts as a lost carrier.
@@ -61,8 +63,7 @@ private:
 
     telnet_t* telnet_ = nullptr;
     std::string* data_ = nullptr;  // where FromPeer is putting the caller's data
-    std::string wire_;
-    size_t wireStart_ = 0;  // wire_ before this has been written
+    WireBuffer wire_;
     bool failed_ = false;
     bool sendsBinary_ = false;
     bool receivesBinary_ = false;
