@@ -49,7 +49,7 @@ public:
     LockedScoreFile(const std::string& path, int lockKind, bool create = true) : path_(path) {
         const int linkRule = LinkRuleFlag(path);
         FileError error;
-        store_.Adopt(OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0) | linkRule, error, 0666).Release());
+        store_.Adopt(OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0) | linkRule, error, 0666).Release(), path);
         if (!store_.IsOpen()) FailWithFileError("High-score file", path, error);
         // A lock held by another node is usually let go within milliseconds;
         // wait for it a bounded time on the door's clock, sleeping in the
@@ -57,11 +57,11 @@ public:
         constexpr int64_t StepMs = 10;
         const int64_t giveUpMs = NowMs() + ScoreLockWaitMs;
         auto locked = [this, lockKind] {
-            const int error = store_.TryLock(lockKind);
-            if (error == 0) return true;
-            if (error != EWOULDBLOCK && error != EINTR) {
+            const Failure failure = store_.TryLock(lockKind);
+            if (!failure) return true;
+            if (failure.Errno != EWOULDBLOCK && failure.Errno != EINTR) {
                 store_.Close();
-                Fail(error, "locked");
+                Fail(failure, "locked");
             }
             return false;
         };
@@ -78,18 +78,19 @@ public:
     // Records 1 to 15; records past the end of the file read as empty slots.
     std::array<ScoreRecord, ScoreTableRecords> ReadTable() {
         std::array<ScoreRecord, ScoreTableRecords> table;
-        if (int error = store_.Read(table.data(), ScoreTableRecords)) Fail(error, "read");
+        if (Failure failure = store_.Read(table.data(), ScoreTableRecords)) Fail(failure, "read");
         return table;
     }
 
     // Records 1 to 15 in one write; bytes after them stay.
     void WriteTable(const std::array<ScoreRecord, ScoreTableRecords>& table) {
-        if (int error = store_.Write(1, table.data(), ScoreTableRecords)) Fail(error, "written");
+        if (Failure failure = store_.Write(1, table.data(), ScoreTableRecords)) Fail(failure, "written");
     }
 
 private:
-    [[noreturn]] void Fail(int error, const char* done) {
-        FailWithErrno(error, FileFailureLine("High-score file", path_, done, error));
+    // The store's failure as the game's, the line saying what was `done`.
+    [[noreturn]] void Fail(const Failure& failure, const char* done) {
+        FailWithErrno(failure.Errno, FileFailureLine("High-score file", path_, done, failure.Errno));
     }
     std::string path_;
     ScoreStore store_;  // closing it lets the lock go
@@ -172,7 +173,8 @@ bool CheckHighScoreFile() {
         file.ReadTable();
         return true;
     }
-    if (errno != ENOENT) FailWithErrno(errno, FileFailureLine("High-score file", path, "opened", errno));
+    if (const int error = errno; error != ENOENT)
+        FailWithErrno(error, FileFailureLine("High-score file", path, "opened", error));
     // The update creates the file in the directory of game line 1.
     std::string directory = path.substr(0, path.size() - std::string_view(ScoreFileName).size());
     if (::faccessat(AT_FDCWD, directory.empty() ? "." : directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {

@@ -1,5 +1,6 @@
 // topwipe on its own, and the game on the file it leaves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "harness/game_fixture.h"
 
@@ -73,6 +74,21 @@ TEST(Topwipe, AnyArgumentShowsUsageAndLeavesTheFile) {
         EXPECT_FALSE(wipe.SysopScreen().Contains("RECORD"));
         EXPECT_EQ(ReadFile(dir + "/LFALL.SCR"), scores);
     }
+}
+
+// A file it cannot open: the operation, the file and the system's reason on
+// one line, status 1, nothing written.
+TEST(Topwipe, FileItCannotOpenIsNamedWithTheReason) {
+    std::string dir = MakeTempDir();
+    ASSERT_EQ(::mkdir((dir + "/LFALL.SCR").c_str(), 0755), 0);
+    DoorProcessOptions options;
+    options.Program = TOPWIPE_BINARY;
+    options.CallerOnPort = false;
+    options.WorkDir = dir;
+    DoorProcess wipe(options);
+    EXPECT_EQ(wipe.WaitExit(Wait), 1);
+    EXPECT_TRUE(wipe.SysopScreen().Contains("topwipe: cannot open LFALL.SCR: Is a directory")) << wipe.SysopScreen().Text();
+    EXPECT_FALSE(wipe.SysopScreen().Contains("RECORD"));
 }
 
 }  // namespace

@@ -184,9 +184,8 @@ int ViewSession(const std::string& socketPath) {
         std::fprintf(stderr, "lfall-watch: watching a node needs a terminal\n");
         return 1;
     }
-    std::string problem;
-    if (view.Connection.Connect(socketPath, problem) != Reach::Connected) {
-        std::fprintf(stderr, "lfall-watch: %s\n", problem.c_str());
+    if (const Failure failure = view.Connection.Connect(socketPath)) {
+        std::fprintf(stderr, "lfall-watch: %s\n", failure.Text().c_str());
         return 1;
     }
     // The session's first answer says whether this watcher has a place.

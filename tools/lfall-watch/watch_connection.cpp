@@ -10,40 +10,28 @@
 #include <cerrno>
 #include <cstring>
 
-Reach WatchConnection::Connect(const std::string& path, std::string& problem) {
+Failure WatchConnection::Connect(const std::string& path) {
     sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) {
-        problem = path + ": path too long for a socket";
-        return Reach::Failed;
-    }
+    if (path.size() >= sizeof address.sun_path) return OwnFailure("connect", path, "path too long for a socket");
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     if (!fd.Valid() || ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        const int error = errno;
-        problem = path + ": " + std::strerror(error);
-        if (error == ECONNREFUSED || error == ENOENT) {
-            problem = path + ": no session is running on this node";
-            return Reach::NoSession;
-        }
-        if (error == EAGAIN) {
-            problem = path + ": the session is busy and did not take the connection";
-            return Reach::Busy;
-        }
-        return Reach::Failed;
+        Failure failure = SystemFailure("connect", path, errno);
+        if (failure.Errno == ECONNREFUSED || failure.Errno == ENOENT) failure.Why = "no session is running on this node";
+        if (failure.Errno == EAGAIN) failure.Why = "the session is busy and did not take the connection";
+        return failure;
     }
     // Only a session of the same user (or root) is believed.
     ucred peer{};
     socklen_t size = sizeof peer;
     if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-        (peer.uid != ::geteuid() && peer.uid != 0)) {
-        problem = path + ": the socket belongs to another user";
-        return Reach::Failed;
-    }
+        (peer.uid != ::geteuid() && peer.uid != 0))
+        return OwnFailure("connect", path, "the socket belongs to another user");
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
     fd_ = std::move(fd);
-    return Reach::Connected;
+    return {};
 }
 
 bool WatchConnection::Send(uint8_t kind, std::string_view payload) {
@@ -86,11 +74,19 @@ bool ReceiveFrame(WatchConnection& connection, uint8_t& kind, std::string& paylo
     return true;
 }
 
+namespace {
+// How a connection went, from its failure.
+Reach ReachOf(const Failure& failure) {
+    if (!failure) return Reach::Connected;
+    if (failure.Errno == ECONNREFUSED || failure.Errno == ENOENT) return Reach::NoSession;
+    if (failure.Errno == EAGAIN) return Reach::Busy;
+    return Reach::Failed;
+}
+}  // namespace
+
 Reach ReadSessionInfo(const std::string& path, WatchInfo& info, int waitMs) {
     WatchConnection connection;
-    std::string problem;
-    const Reach reach = connection.Connect(path, problem);
-    if (reach != Reach::Connected) return reach;
+    if (const Failure failure = connection.Connect(path)) return ReachOf(failure);
     // A live session that takes the connection and then says nothing (or
     // closes it) is busy.
     if (!connection.Send(WatchFrame::Hello, std::string(1, static_cast<char>(HelloList)))) return Reach::Busy;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
 #include "platform/unique_fd.h"
 #include "watch/watch_protocol.h"
 
@@ -13,15 +14,16 @@ enum class Reach {
     Connected,
     NoSession,  // nothing at the path, or a socket nobody listens on
     Busy,       // a live session that did not take the connection or answer
-    Failed,     // anything else (the reason in the problem)
+    Failed,     // anything else
 };
 
 class WatchConnection {
 public:
-    // Connects to the socket at `path` without waiting: a session that has
-    // not yet taken the connections already waiting for it is Busy. The
-    // reason in `problem` unless Connected. Then reads and writes wait.
-    Reach Connect(const std::string& path, std::string& problem);
+    // Connects to the socket at `path` without waiting ("connect"): the
+    // failure's errno is ENOENT or ECONNREFUSED when no session is running
+    // there, EAGAIN when a session has not yet taken the connections already
+    // waiting for it (busy). Then reads and writes wait.
+    Failure Connect(const std::string& path);
     int Fd() const { return fd_.Get(); }
 
     // Writes a whole frame (waiting as long as it takes); false when the

@@ -6,20 +6,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "game/score_record.h"
 #include "game/score_store.h"
+#include "platform/failure.h"
 
 namespace {
 
-int Fail(const char* what, int error) {
-    errno = error;
-    std::fprintf(stderr, "topwipe: cannot %s %s: %s\n", what, ScoreFileName, std::strerror(errno));
+int Fail(const Failure& failure) {
+    std::fprintf(stderr, "topwipe: cannot %s %s: %s\n", failure.Operation.c_str(), failure.Target.c_str(),
+                 failure.Reason().c_str());
     return 1;
 }
 
@@ -41,15 +40,15 @@ int main(int argc, char** argv) {
     }
     // Closed however the program leaves.
     ScoreStore file;
-    if (int error = file.Open(ScoreFileName, O_CREAT)) return Fail("open", error);
+    if (Failure failure = file.Open(ScoreFileName, O_CREAT)) return Fail(failure);
     // The game's nodes lock the file while they read and rewrite it; wait
     // for any of them to finish so the reset is not overwritten.
-    if (int error = file.Lock(LOCK_EX)) return Fail("lock", error);
+    if (Failure failure = file.Lock(LOCK_EX)) return Fail(failure);
 
     const ScoreRecord empty = WipedScoreRecord();
     for (int n = 1; n <= WipedScoreRecords; ++n) {
         std::cout << "RECORD  " << n << " " << std::endl;
-        if (int error = file.Write(n, &empty, 1)) return Fail("write", error);
+        if (Failure failure = file.Write(n, &empty, 1)) return Fail(failure);
     }
     // Let the nodes in again before waiting for the sysop.
     file.Unlock();
