@@ -1,7 +1,7 @@
 # The door kit, installed for door authors: libgatewright.a (the library's
-# floors: platform, console, watch, serial, door and term; not the game), the
-# public headers of gatewright/, gatewright.pc and the CMake package
-# Gatewright (find_package(Gatewright) gives Gatewright::gatewright).
+# floors: platform, console, watch, serial, session, term and door; not the
+# game), the public headers of gatewright/, gatewright.pc and the CMake
+# package Gatewright (find_package(Gatewright) gives Gatewright::gatewright).
 # Included from cmake/install.cmake, after include(GNUInstallDirs).
 # The Debian package of the programs leaves it out (LFALL_INSTALL_KIT=OFF in
 # debian/rules): a static library and headers belong in a -dev package.
@@ -10,9 +10,9 @@ if(NOT LFALL_INSTALL_KIT)
   return()
 endif()
 
-# One archive of the five floor libraries' objects, merged by ar so nothing
+# One archive of the seven floor libraries' objects, merged by ar so nothing
 # is compiled twice.
-set(kit_floors lfall_platform lfall_console lfall_watch lfall_serial lfall_door)
+set(kit_floors lfall_platform lfall_console lfall_watch lfall_serial lfall_session lfall_term lfall_door)
 set(kit_archive ${PROJECT_BINARY_DIR}/kit/libgatewright.a)
 set(kit_script "CREATE ${kit_archive}\n")
 foreach(floor ${kit_floors})

@@ -3,10 +3,10 @@
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
-#include "door/number_text.h"
+#include "session/number_text.h"
 #include "gatewright/session.h"
-#include "door/status.h"
-#include "door/text_helpers.h"
+#include "term/status.h"
+#include "session/text_helpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "door/dooropen.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 
 std::string CommandTail(int argc, char** argv) {
     std::string tail;

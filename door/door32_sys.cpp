@@ -5,7 +5,7 @@
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "gatewright/session.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "serial/line.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include "door/dropfiles.h"
 #include "gatewright/failure_report.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
-#include "door/status.h"
+#include "session/session_end.h"
+#include "session/session_line.h"
+#include "term/status.h"
 #include "serial/com.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
@@ -36,9 +37,26 @@ void WriteBackDropFile() {
     if (kind && kind->Write) kind->Write();
 }
 
+// What the end of a session shows before the goodbye: a caller who hung up
+// is told on the local screen, both rows cleared to their ends (the window
+// takes ANSI) so no tail of an older message stands after the words. The
+// other reasons were told by what noted them.
+void CloseSessionFor(SessionEndReason reason) {
+    if (reason == SessionEndReason::CarrierLost) {
+        LocalColour(12, 0);
+        LocalPrint("\x1b[K", 1);
+        LocalPrint("Carrier Dropped...\x1b[K", 1);
+    }
+    DoorClose();
+}
+
+// Every end of a session closes the door.
+[[maybe_unused]] const bool ClosingGiven = (SetSessionClosing(CloseSessionFor), true);
+
 }  // namespace
 
 void DoorClose() {
+    NoteSessionEnd(SessionEndReason::DoorClosed);
     // A SIGTERM or SIGHUP from here on lets this close run on: it would
     // only start the goodbye over. (A lost carrier or the time running out
     // during the goodbye still closes again from inside, the goodbye then

@@ -7,8 +7,8 @@
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
 #include "gatewright/session.h"
-#include "door/status.h"
-#include "door/text_helpers.h"
+#include "term/status.h"
+#include "session/text_helpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "door/number_text.h"
-#include "door/text_helpers.h"
+#include "session/number_text.h"
+#include "session/text_helpers.h"
 #include "door/textfile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "door/dooropen.h"
 #include "door/dorinfo.h"
 #include "door/pcboard_sys.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "door/dropfiles.h"
 #include "gatewright/failure_report.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
-#include "door/status.h"
+#include "session/session_end.h"
+#include "session/session_line.h"
+#include "term/status.h"
 #include "platform/lifecycle.h"
 #include "serial/com.h"
 #include "serial/line.h"
@@ -29,6 +30,7 @@ void ResetDoorLibrary() {
     ResetDoorServer();
     ResetDoorClose();
     ResetLineEnding();
+    ResetSessionEnd();
     ForgetStatusShown();
     ResetDropFiles();
     ResetFailureReport();

@@ -9,7 +9,7 @@
 #include "door/command_tail.h"
 #include "door/dooropen.h"
 #include "gatewright/failure_report.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "door/textfile.h"
 #include "platform/closing_lines.h"
 #include "platform/lifecycle.h"

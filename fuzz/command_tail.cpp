@@ -5,7 +5,8 @@
 #include "gatewright/session.h"
 #include "fuzz_door.h"
 #include "serial/com.h"
-#include "door/session_line.h"
+#include "door/comm_open.h"
+#include "session/session_line.h"
 #include "serial/line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -7,8 +7,8 @@
 
 #include "door/doorclose.h"
 #include "gatewright/failure_report.h"
-#include "door/number_text.h"
-#include "door/status.h"
+#include "session/number_text.h"
+#include "term/status.h"
 #include "door/textfile.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"

@@ -3,7 +3,7 @@
 
 #include "door/dooropen.h"
 #include "gatewright/failure_report.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"
 #include "game/score_record.h"

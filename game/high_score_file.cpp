@@ -13,10 +13,10 @@
 
 #include "platform/clock.h"
 #include "gatewright/failure_report.h"
-#include "door/number_text.h"
+#include "session/number_text.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
-#include "door/text_helpers.h"
+#include "session/session_line.h"
+#include "session/text_helpers.h"
 #include "door/textfile.h"
 #include "game/game_failure.h"
 #include "game/game_session.h"

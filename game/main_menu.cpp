@@ -1,9 +1,9 @@
 #include "game/main_menu.h"
 
 #include "door/doorclose.h"
-#include "door/number_text.h"
+#include "session/number_text.h"
 #include "gatewright/session.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "game/game_session.h"
 #include "game/high_score_file.h"
 #include "game/puzzle_list.h"

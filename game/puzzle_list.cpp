@@ -1,7 +1,7 @@
 #include "game/puzzle_list.h"
 
 #include "gatewright/failure_report.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "door/textfile.h"
 #include "game/game_failure.h"
 

@@ -3,9 +3,9 @@
 #include "game/puzzle_round.h"
 
 
-#include "door/number_text.h"
+#include "session/number_text.h"
 #include "gatewright/session.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "game/game_session.h"
 #include "game/puzzle_list.h"
 #include "game/random_draw.h"

@@ -1,4 +1,4 @@
-#include "door/number_text.h"
+#include "session/number_text.h"
 
 #include <cmath>
 #include <cstdio>

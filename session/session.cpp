@@ -1,6 +1,6 @@
 #include "gatewright/session.h"
 
-#include "door/session_line.h"
+#include "session/session_line.h"
 #include "serial/line.h"
 
 DoorSessionRecord DoorSession;

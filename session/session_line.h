@@ -1,18 +1,10 @@
-// The session's use of the caller's line: opening it as the session record
-// says, its port, the carrier, the end of a session whose caller hung up, and
-// the one wait of the door that watches the carrier.
+// The session's use of the caller's line: its port, the carrier, the end of
+// a session whose caller hung up, and the one wait of the door that watches
+// the carrier. Opening the line is the start-up's (door/comm_open.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
-// Opens port `SessionPort()` at `BaudRate` and `DataBits` (7: 7E1, 8: 8N1) with the
-// "IRQ=" and "ADDR=&H" tokens from the command line (each whole or empty).
-// Returns only on success; on failure prints the error line locally with a
-// second line naming the device or drop file and the reason, logs both
-// (gatewright/failure_report.h) and ends the program with status 1.
-void CommOpen(const std::string& irqText, const std::string& addressText);
 
 // The driver port of the session: `CommPort` rounded. With STDIO the line is
 // standard input and output whatever port the drop file names, and a port
@@ -45,8 +37,9 @@ bool LineOutputDropped();
 // No ending begun, nothing dropped (for tests run one after another).
 void ResetLineEnding();
 
-// The caller hung up: says so on the local screen, makes the session local so
-// nothing more is sent, and closes the door.
+// The caller hung up: makes the session local so nothing more is sent, and
+// ends the session for that reason (session/session_end.h); the closing says
+// so on the local screen.
 [[noreturn]] void EndOnCarrierLoss();
 // The speed the caller's line had when the caller hung up, for the sysop's
 // status line (the session itself is local from then on); 0 before.

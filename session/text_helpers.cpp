@@ -1,4 +1,4 @@
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 
 #include <algorithm>
 

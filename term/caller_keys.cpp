@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
+#include "session/session_line.h"
 #include "serial/com.h"
 #include "serial/ring.h"
 #include "term/caller_utf8.h"

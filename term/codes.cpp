@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "gatewright/door.h"
-#include "door/number_text.h"
+#include "session/number_text.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
-#include "door/status.h"
+#include "session/session_end.h"
+#include "session/session_line.h"
+#include "term/status.h"
 #include "gatewright/display.h"
 #include "gatewright/output.h"
 
@@ -245,6 +245,6 @@ void TimeWarnings(double minutes) {
         DoorSession.TimeCheckFlag = "N";
         DoorSession.LastWarning = 99;
         ShowColor("Sorry, but your time is up!", 1, 1, 12);
-        DoorClose();
+        EndSession(SessionEndReason::TimeUp);
     }
 }

@@ -8,7 +8,7 @@
 
 #include "console/window.h"
 #include "gatewright/session.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "term/codes.h"
 #include "term/input.h"
 #include "gatewright/output.h"

@@ -7,10 +7,10 @@
 
 #include "console/sysop.h"
 #include "console/window.h"
-#include "door/doorclose.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
-#include "door/status.h"
+#include "session/session_end.h"
+#include "session/session_line.h"
+#include "term/status.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "term/caller_keys.h"
@@ -41,7 +41,7 @@ int64_t IdleDeadline() {
 [[noreturn]] void KeyboardTimeExpired() {
     BeginLineEnding();
     ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
-    DoorClose();
+    EndSession(SessionEndReason::IdleTimeOut);
 }
 
 // The prompt, then the answer so far, then the typing colour on both sides.

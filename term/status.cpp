@@ -3,7 +3,7 @@
 //
 //   row 24: node (network mode) | (speed) caller | (PBA) | (GR) | Timeleft :  n
 //   row 25:  Gatewright 4.0 | program and version, centred in 48 | start time | XN clock
-#include "door/status.h"
+#include "term/status.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,9 +13,9 @@
 #include "console/screen.h"
 #include "console/window.h"
 #include "platform/clock.h"
-#include "door/number_text.h"
+#include "session/number_text.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
+#include "session/session_line.h"
 #include "gatewright/output.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "console/sysop_shell.h"
 #include "console/window.h"
 #include "platform/clock.h"
-#include "door/doorclose.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
-#include "door/status.h"
+#include "session/session_end.h"
+#include "session/session_line.h"
+#include "term/status.h"
 #include "serial/com.h"
 #include "term/codes.h"
 #include "gatewright/output.h"
@@ -37,7 +37,7 @@ void Toggle(float& flag) { flag = flag == 0 ? -1 : 0; }
     NewLines(3);
     ShowColor("Sysop requested you return to PCBoard...", 1, 1, 12);
     DoorSession.ForcedExit = 1;
-    DoorClose();
+    EndSession(SessionEndReason::SysopEnded);
 }
 
 void ShellForSysop(int64_t& deadline) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gatewright/session.h"
-#include "door/session_line.h"
+#include "session/session_line.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "term/caller_keys.h"

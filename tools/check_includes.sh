@@ -11,13 +11,24 @@
 #                               alone, so it stands on nothing else)
 #   gatewright/testkit       -> gatewright/testkit (the test kit's headers)
 #   testkit                  -> gatewright/testkit (the test kit's sources)
-#   door, term               -> gatewright, door, term, watch, console, serial, platform
-#   game                     -> game, gatewright, door, term, watch, console, serial, platform
+#   session                  -> gatewright, session, serial, platform
+#   term                     -> gatewright, term, session, watch, console, serial, platform
+#   door                     -> gatewright, door, term, session, watch, console, serial, platform
+#   game                     -> game, gatewright, door, term, session, watch, console, serial,
+#                               platform
 #   tools/topwipe            -> the score record and store headers, platform
 #   tools/lfall-watch        -> watch, console, platform
 #   examples                 -> gatewright, gatewright/testkit (doors on the
 #                               installed kit alone)
 #   tests, bench, fuzz       -> anything
+# Inside the library (session, term, door) a public header of gatewright/
+# stands on the floor whose sources define what it declares, so session and
+# term cannot reach the floors above them through the kit's face:
+#   gatewright/fixed_text.h, session.h                        -> session
+#   gatewright/output.h, codes.h, input.h, display.h, status.h,
+#   sysop_key.h                                               -> term
+#   gatewright/door.h, failure_report.h, gatewright.h         -> door
+# A new public header must be given its floor here too.
 # Project includes are checked, "folder/name.h" and <folder/name.h> alike
 # (an include whose folder is on no floor is a system header); build trees
 # (build*) are not part of the source.
@@ -35,12 +46,22 @@ floor_of() {
     folder=$1
     while :; do
         case $folder in
-            platform|console|watch|serial|gatewright|gatewright/testkit|testkit|door|term|game|\
+            platform|console|watch|serial|gatewright|gatewright/testkit|testkit|session|term|door|game|\
             tools/topwipe|tools/lfall-watch|examples|tests|bench|fuzz)
                 echo "$folder"; return ;;
         esac
         case $folder in */*) folder=${folder%/*} ;; *) return ;; esac
     done
+}
+
+# The floor of a public header of gatewright/, for the library's own floors.
+public_floor() {
+    case $1 in
+        gatewright/fixed_text.h|gatewright/session.h) echo session ;;
+        gatewright/output.h|gatewright/codes.h|gatewright/input.h|gatewright/display.h|\
+        gatewright/status.h|gatewright/sysop_key.h) echo term ;;
+        gatewright/door.h|gatewright/failure_report.h|gatewright/gatewright.h) echo door ;;
+    esac
 }
 
 # The floors a floor may include; "any" for anything.
@@ -52,8 +73,10 @@ allowed() {
         serial) echo "serial platform" ;;
         gatewright) echo "gatewright" ;;
         gatewright/testkit|testkit) echo "gatewright/testkit" ;;
-        door|term) echo "gatewright door term watch console serial platform" ;;
-        game) echo "game gatewright door term watch console serial platform" ;;
+        session) echo "gatewright session serial platform" ;;
+        term) echo "gatewright term session watch console serial platform" ;;
+        door) echo "gatewright door term session watch console serial platform" ;;
+        game) echo "game gatewright door term session watch console serial platform" ;;
         tools/topwipe) echo "platform" ;;
         tools/lfall-watch) echo "watch console platform" ;;
         examples) echo "gatewright gatewright/testkit" ;;
@@ -79,6 +102,17 @@ for file in $files; do
         case $header in */*) ;; *) continue ;; esac
         target=$(floor_of "${header%/*}")
         [ -n "$target" ] || continue
+        case $floor in
+            session|term|door)
+                if [ "$target" = gatewright ]; then
+                    target=$(public_floor "$header")
+                    if [ -z "$target" ]; then
+                        echo "$file: includes $header, a public header on no floor; give it one in tools/check_includes.sh"
+                        status=1
+                        continue
+                    fi
+                fi ;;
+        esac
         pass=no
         for a in $ok; do [ "$target" = "$a" ] && pass=yes; done
         [ "$floor" = tools/topwipe ] && case $header in game/score_record.h|game/score_store.h) pass=yes ;; esac

@@ -8,7 +8,7 @@
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
 #include "door/startup_messages.h"
-#include "door/text_helpers.h"
+#include "session/text_helpers.h"
 #include "door/textfile.h"
 #include "harness/door_process.h"
 

@@ -12,7 +12,7 @@
 #include "door/door_sys.h"
 #include "door/dropfile_items.h"
 #include "door/dropfiles.h"
-#include "door/status.h"
+#include "term/status.h"
 #include "harness/door_state.h"
 #include "gatewright/session.h"
 #include "dropfile_fixture.h"

@@ -10,7 +10,7 @@
 #include "door/doorclose.h"
 #include "door/dropfiles.h"
 #include "gatewright/session.h"
-#include "door/session_line.h"
+#include "session/session_line.h"
 #include "dropfile_fixture.h"
 #include "harness/door_process.h"
 #include "platform/clock.h"

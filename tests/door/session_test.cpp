@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gatewright/fixed_text.h"
-#include "door/number_text.h"
+#include "session/number_text.h"
 #include "gatewright/session.h"
 
 TEST(FixedText, PadsAndCutsOnEveryAssignment) {

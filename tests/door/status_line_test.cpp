@@ -8,7 +8,7 @@
 #include "console/window.h"
 #include "platform/clock.h"
 #include "gatewright/session.h"
-#include "door/status.h"
+#include "term/status.h"
 
 namespace {
 

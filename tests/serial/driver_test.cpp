@@ -9,7 +9,8 @@
 #include <string>
 
 #include "gatewright/session.h"
-#include "door/session_line.h"
+#include "door/comm_open.h"
+#include "session/session_line.h"
 #include "harness/line_pump.h"
 #include "platform/clock.h"
 #include "platform/wait.h"

@@ -15,7 +15,8 @@
 #include "gatewright/session.h"
 #include "harness/pseudo_terminal.h"
 #include "serial/com.h"
-#include "door/session_line.h"
+#include "door/comm_open.h"
+#include "session/session_line.h"
 #include "serial/line.h"
 
 namespace {

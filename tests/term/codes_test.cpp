@@ -9,7 +9,7 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "gatewright/session.h"
-#include "door/status.h"
+#include "term/status.h"
 #include "term/codes.h"
 #include "gatewright/output.h"
 

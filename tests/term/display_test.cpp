@@ -8,7 +8,7 @@
 #include "caller_line.h"
 #include "console/screen.h"
 #include "gatewright/session.h"
-#include "door/status.h"
+#include "term/status.h"
 #include "harness/door_process.h"
 #include "term/codes.h"
 #include "gatewright/display.h"

@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "door/doorclose.h"
 #include "gatewright/session.h"
-#include "door/status.h"
+#include "term/status.h"
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"

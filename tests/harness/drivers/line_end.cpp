@@ -19,7 +19,8 @@
 #include <string>
 
 #include "gatewright/session.h"
-#include "door/session_line.h"
+#include "door/comm_open.h"
+#include "session/session_line.h"
 #include "platform/lifecycle.h"
 #include "serial/line.h"
 #include "platform/wait.h"

@@ -1,0 +1,46 @@
+// The end of a session and its reason.
+//
+// Whatever ends a session (the caller hanging up, the caller's time, the
+// idle limit, the sysop's F8, a signal, a watcher, a file the door cannot go
+// on without) is a reason noted here, and this unit alone decides that the
+// session is over: the first reason noted is the session's, and asking it
+// after a wait tells whether the session is over and why. The closing
+// itself (the goodbye, the drop file written back, the line closed) belongs
+// to the door above the terminal; it hands its closing in once, and ending a
+// session runs it.
+#pragma once
+
+enum class SessionEndReason {
+    None,
+    DoorClosed,   // the door's own code closed the door, or came to its end
+    CarrierLost,  // the caller hung up
+    TimeUp,       // the caller's minutes ran out
+    IdleTimeOut,  // no key from the caller within the idle limit
+    SysopEnded,   // the sysop sent the caller back to the board (F8)
+    Signal,       // SIGTERM or SIGHUP from the BBS or the sysop's terminal
+    FileFailure,  // a file the session cannot go on without failed
+};
+
+// Notes `reason`; the first reason noted stays the session's. Returns.
+void NoteSessionEnd(SessionEndReason reason);
+
+// Notes `reason` and ends the session: runs the door's closing for it, which
+// never returns. A reason that comes while the closing runs (the caller
+// hanging up during the goodbye) starts the closing again for that reason;
+// the session's reason stays the first. Without a closing handed in, the
+// program ends with status 0.
+[[noreturn]] void EndSession(SessionEndReason reason);
+
+// Whether a reason was noted, and the first one (None while the session
+// goes on).
+bool SessionOver();
+SessionEndReason SessionEndedBy();
+
+// The door's closing for a reason; it must not return.
+using SessionClosing = void (*)(SessionEndReason reason);
+// Hands in the closing that EndSession runs (the door's, once).
+void SetSessionClosing(SessionClosing closing);
+
+// No reason noted (for tests run one after another in one process). The
+// closing handed in stays: it belongs to the program, as its clean-up does.
+void ResetSessionEnd();
