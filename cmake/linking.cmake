@@ -7,8 +7,8 @@
 # programs therefore take ncurses, tinfo, libtelnet and zlib from their static
 # archives and the C++ runtime from its static libstdc++ and libgcc; glibc
 # alone stays shared. Interposing C library calls with LD_PRELOAD (the tests'
-# libfaketime and fake modem) keeps working, since those calls still go
-# through the shared libc.
+# fake modem) keeps working, since those calls still go through the shared
+# libc.
 #
 # This is the one build: the tests, the benchmarks and the Debian packages
 # all use it. Only the sanitizer and fuzz builds keep the shared libraries

@@ -13,7 +13,7 @@ cross=arm64
 [ "$native" = arm64 ] && cross=amd64
 packages="cmake g++ make pkg-config libncurses-dev libtelnet-dev zlib1g-dev"
 if [ "${1:-}" != build ]; then
-  packages="$packages libgtest-dev libvterm-dev faketime telnet strace
+  packages="$packages libgtest-dev libvterm-dev telnet strace
     debhelper lintian qemu-user crossbuild-essential-$cross
     libncurses-dev:$cross libtelnet-dev:$cross zlib1g-dev:$cross pkgconf:$cross"
 fi

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "gatewright/session.h"
+#include "platform/clock.h"
 #include "platform/closing_lines.h"
 #include "gatewright/output.h"
 
@@ -29,11 +29,7 @@ bool WriteLogFile(const std::string& line) {
     if (fd < 0) return true;
     // The time as the system log starts its lines ("Jan  2 14:05:09"), in
     // local time: an appended log tells when each failure happened.
-    char stamp[32] = "";
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S ", &local);
-    std::string text = stamp + ("lfall[" + std::to_string(::getpid()) + "]: ") + line + "\n";
+    std::string text = LogStamp() + ("lfall[" + std::to_string(::getpid()) + "]: ") + line + "\n";
     // One write with O_APPEND: lines of several nodes never interleave.
     [[maybe_unused]] ssize_t written = ::write(fd, text.data(), text.size());
     ::close(fd);

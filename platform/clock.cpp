@@ -1,15 +1,119 @@
 #include "platform/clock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 
 namespace {
 
+// The clock LFALL_CLOCK sets: at the system clock's `AnchorMs` it reads
+// `StartMs`, and it runs `Rate` times as fast.
+struct ClockSetting {
+    int64_t AnchorMs = 0;
+    int64_t StartMs = 0;
+    int64_t Rate = 1;
+};
+
 struct ClockState {
     std::optional<int64_t> FakeNow;
     std::optional<int64_t> SessionMidnightMs;
+    bool SettingRead = false;
+    std::optional<ClockSetting> Setting;
 } state;
+
+int64_t SystemMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// A whole number at `text`, moving past it; false when there is none.
+bool TakeNumber(const char*& text, int64_t& value) {
+    if (*text < '0' || *text > '9') return false;
+    value = 0;
+    while (*text >= '0' && *text <= '9') {
+        if (value > 1000000000000000) return false;
+        value = value * 10 + (*text++ - '0');
+    }
+    return true;
+}
+
+bool TakeChar(const char*& text, char c) {
+    if (*text != c) return false;
+    ++text;
+    return true;
+}
+
+bool TakeWord(const char*& text, const char* word) {
+    const char* at = text;
+    while (*word != '\0') {
+        if (*at++ != *word++) return false;
+    }
+    text = at;
+    return true;
+}
+
+void SkipSpaces(const char*& text) {
+    while (*text == ' ') ++text;
+}
+
+// "YYYY-MM-DD HH:MM:SS" as local time, in milliseconds since the epoch.
+bool TakeLocalTime(const char*& text, int64_t& ms) {
+    int64_t field[6];
+    const char separators[6] = {'-', '-', ' ', ':', ':', '\0'};
+    for (int i = 0; i < 6; ++i) {
+        if (!TakeNumber(text, field[i])) return false;
+        if (separators[i] != '\0' && !TakeChar(text, separators[i])) return false;
+    }
+    if (field[1] < 1 || field[1] > 12 || field[2] < 1 || field[2] > 31 || field[3] > 23 || field[4] > 59 ||
+        field[5] > 60 || field[0] < 1900 || field[0] > 9999)
+        return false;
+    ms = EpochMsOf(static_cast<int>(field[0]), static_cast<int>(field[1]), static_cast<int>(field[2]),
+                   static_cast<int>(field[3]), static_cast<int>(field[4]), static_cast<int>(field[5]));
+    return true;
+}
+
+std::optional<ClockSetting> ReadSetting(const char* text) {
+    if (text == nullptr) return std::nullopt;
+    SkipSpaces(text);
+    bool absolute = false;
+    int64_t start = 0, offset = 0;
+    if (TakeChar(text, '@')) {
+        absolute = true;
+        if (!TakeLocalTime(text, start)) return std::nullopt;
+    } else {
+        const bool ahead = TakeChar(text, '+');
+        if (!ahead && !TakeChar(text, '-')) return std::nullopt;
+        if (!TakeNumber(text, offset)) return std::nullopt;
+        offset *= ahead ? 1000 : -1000;
+    }
+    ClockSetting setting;
+    SkipSpaces(text);
+    if (TakeChar(text, 'x')) {
+        if (!TakeNumber(text, setting.Rate) || setting.Rate < 1 || setting.Rate > 1000) return std::nullopt;
+        SkipSpaces(text);
+    }
+    bool anchored = false;
+    if (TakeWord(text, "from")) {
+        SkipSpaces(text);
+        if (!TakeNumber(text, setting.AnchorMs)) return std::nullopt;
+        anchored = true;
+        SkipSpaces(text);
+    }
+    if (*text != '\0') return std::nullopt;
+    if (!anchored) setting.AnchorMs = SystemMs();
+    setting.StartMs = absolute ? start : setting.AnchorMs + offset;
+    return setting;
+}
+
+const std::optional<ClockSetting>& Setting() {
+    if (!state.SettingRead) {
+        state.SettingRead = true;
+        state.Setting = ReadSetting(std::getenv("LFALL_CLOCK"));
+    }
+    return state.Setting;
+}
 
 std::tm LocalTm(int64_t ms) {
     std::time_t t = static_cast<std::time_t>(ms / 1000);
@@ -31,9 +135,16 @@ int64_t MidnightOf(int64_t ms) {
 
 int64_t NowMs() {
     if (state.FakeNow) return *state.FakeNow;
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    const int64_t now = SystemMs();
+    const std::optional<ClockSetting>& setting = Setting();
+    if (!setting) return now;
+    return setting->StartMs + (now - setting->AnchorMs) * setting->Rate;
+}
+
+int64_t SleepMsFor(int64_t clockMs) {
+    const std::optional<ClockSetting>& setting = Setting();
+    if (!setting || setting->Rate == 1 || clockMs <= 0) return clockMs;
+    return (clockMs + setting->Rate - 1) / setting->Rate;
 }
 
 void SetFakeClock(int64_t epochMs) { state.FakeNow = epochMs; }
@@ -86,4 +197,12 @@ int64_t EpochMsOf(int year, int month, int day, int hour, int minute, int second
     tm.tm_sec = second;
     tm.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&tm)) * 1000;
+}
+
+std::string LogStamp() {
+    const std::time_t now = static_cast<std::time_t>(NowMs() / 1000);
+    std::tm tm{};
+    char stamp[32] = "";
+    if (localtime_r(&now, &tm) != nullptr) std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S ", &tm);
+    return stamp;
 }

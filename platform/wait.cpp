@@ -94,7 +94,8 @@ int TimeoutMs(int64_t deadlineMs) {
         if (longest >= 0 && (timeout < 0 || timeout > longest)) timeout = longest;
     }
     if (timeout > 24 * 3600 * 1000) timeout = 24 * 3600 * 1000;
-    return static_cast<int>(timeout);
+    // The spans above are on the door's clock, which may run faster.
+    return static_cast<int>(SleepMsFor(timeout));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,11 +24,6 @@
 extern char** environ;
 
 namespace {
-
-std::string& FaketimePreload() {
-    static std::string preload = GATEWRIGHT_TESTKIT_FAKETIME_LIBRARY;
-    return preload;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -62,6 +58,12 @@ int RemainingMs(Clock::time_point deadline) {
 
 // A UTF-8 locale when the system has one, so that the sysop's terminal
 // shows line drawing as Unicode; the plain C locale otherwise.
+long long SystemClockMs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 std::string ChildLanguage() {
     locale_t probe = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (probe == static_cast<locale_t>(0)) return "C";
@@ -86,8 +88,8 @@ std::vector<std::string> ChildEnvironment(const DoorProcessOptions& options) {
         std::string text = *entry;
         std::string name = NameOf(text);
         if (name == "TERM" || name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0 ||
-            name == "LINES" || name == "COLUMNS" || name == "TERMINFO" || name == "LD_PRELOAD" ||
-            name.rfind("FAKETIME", 0) == 0 || name == "XDG_RUNTIME_DIR")
+            name == "LINES" || name == "COLUMNS" || name == "TERMINFO" || name == "LFALL_CLOCK" ||
+            name == "XDG_RUNTIME_DIR")
             continue;
         if (name == "ASAN_OPTIONS") {
             asanOptions = *entry + strlen("ASAN_OPTIONS=");
@@ -99,12 +101,9 @@ std::vector<std::string> ChildEnvironment(const DoorProcessOptions& options) {
     env.push_back("LANG=" + ChildLanguage());
     std::string asan = asanOptions ? asanOptions : "";
     if (!options.Faketime.empty()) {
-        env.push_back("LD_PRELOAD=" + FaketimePreload());
-        env.push_back("FAKETIME=" + options.Faketime);
-        // Programs the door starts keep the same fake clock.
-        env.push_back("FAKETIME_DONT_RESET=1");
-        // A preloaded library comes before the sanitizer's runtime.
-        asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
+        // The clock starts now, for the door and for every program started
+        // with the same environment (the sessions of a door server).
+        env.push_back("LFALL_CLOCK=" + options.Faketime + " from " + std::to_string(SystemClockMs()));
     }
     if (!asan.empty()) env.push_back("ASAN_OPTIONS=" + asan);
     // Sessions publish their watch sockets in a directory of the test's
@@ -201,8 +200,6 @@ int PidFdOpen(pid_t pid) {
 }
 
 }  // namespace
-
-void SetFaketimePreload(const std::string& preload) { FaketimePreload() = preload; }
 
 namespace {
 

@@ -64,25 +64,15 @@ struct DoorProcessOptions {
     bool StdioCaller = false;            // caller on stdin/stdout, add "STDIO"
     bool SysopTerminal = true;           // a controlling terminal for the sysop
     std::vector<std::string> Env;        // extra "NAME=value" entries
-    std::string Faketime;                // non-empty: run under libfaketime with FAKETIME=<this>
+    // Non-empty: the door's clock, "<start> [x<rate>]" as LFALL_CLOCK takes
+    // it ("@2024-03-05 10:00:00", "+0 x10"), starting when the door starts.
+    std::string Faketime;
     bool CallerCp437 = false;            // the caller's screen takes bytes as code page 437
     bool CallerLineMode = false;         // the caller's pty left in line mode with echo (else raw)
     // A connected socket for the child's standard input and output; the
     // process takes it over (the test keeps the other end). -1: none.
     int CallerSocket = -1;
 };
-
-// What LD_PRELOAD holds for a door run with `Faketime`: libfaketime, after
-// the kit's fortified poll() when the kit was built with _FORTIFY_SOURCE
-// (its checked poll() would go past libfaketime's and wait in real time).
-// The CMake package defines GATEWRIGHT_TESTKIT_PRELOAD for its users, which
-// sets it here before the tests run; without it, libfaketime alone.
-void SetFaketimePreload(const std::string& preload);
-#ifdef GATEWRIGHT_TESTKIT_PRELOAD
-namespace {
-[[maybe_unused]] const bool GatewrightPreloadSet = (SetFaketimePreload(GATEWRIGHT_TESTKIT_PRELOAD), true);
-}  // namespace
-#endif
 
 class DoorProcess {
 public:

@@ -154,7 +154,7 @@ TEST(FailureSession, AFileThatEndsTheSessionIsNamedLoggedAndEndsWithStatusOne) {
             chmod(dir.DropFile.c_str(), 0666);
             chmod(std::filesystem::path(log).parent_path().c_str(), 0777);
             options.StdioCaller = true;
-            options.Faketime.clear();  // its shared memory is root's
+            options.Faketime.clear();  // on the system clock
             options.Program = "/usr/bin/setpriv";
             options.Args.insert(options.Args.begin(),
                                 {"--reuid=65534", "--regid=65534", "--clear-groups", LFALL_BINARY});

@@ -170,7 +170,7 @@ TEST(ReliabilitySession, ADropFileInAnUnwritableDirectoryIsWrittenBackInPlace) {
 
     DoorProcessOptions options = SessionOptions(dir);
     options.StdioCaller = true;  // inherited: no device to open as that user
-    options.Faketime.clear();    // its shared memory is root's
+    options.Faketime.clear();    // on the system clock
     if (root) {
         options.Program = "/usr/bin/setpriv";
         options.Args.insert(options.Args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", LFALL_BINARY});

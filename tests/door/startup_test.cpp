@@ -138,8 +138,7 @@ void ExpectQuestion(DoorProcess& door, const std::string& question, int colour) 
     EXPECT_EQ(cursorColumn, static_cast<int>(question.size()) + 1);
 }
 
-// Runs the local log-in up to the status line; `clock` is "" or a fake
-// start time for libfaketime.
+// Runs the local log-in up to the status line.
 void LogInLocally(DoorProcess& door) {
     // Left over on the sysop's terminal from before: the log-in clears it.
     door.SysopScreen().Feed("\x1b[5;1Hleft over from the shell");
@@ -241,8 +240,6 @@ TEST(Startup, LocalSessionEndsWhenTheSysopsTerminalHangsUp) {
 }
 
 TEST(Startup, LocalModeStatusLineTimesFollowTheClock) {
-    struct stat info;
-    if (stat(FAKETIME_LIBRARY, &info) != 0) GTEST_SKIP() << "libfaketime is not installed";
     std::string dir = SampleDir();
     DoorProcessOptions options = ByHand({"lfall.cfg", "LOCAL"}, dir);
     options.Faketime = "@2024-03-05 10:20:00";

@@ -4,7 +4,7 @@
 //
 // The recording (tests/fixtures/caller_stream.bin, the same on a port and on
 // standard I/O) was made by the door that handed the line one or two bytes
-// per write. The clock is fixed by faketime, so the spins (seeded from the
+// per write. The clock is set by the test (LFALL_CLOCK), so the spins (seeded from the
 // time of day) and the dates are those of the recording.
 // LFALL_RECORD_CALLER_STREAMS=1 writes the recording afresh from the program
 // under test instead of comparing.

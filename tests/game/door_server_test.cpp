@@ -29,7 +29,7 @@ struct DoorServerRun {
     DoorProcess Inetd;
     int Port = 0;
 
-    // `faketime`: the doors' clock, e.g. "+0 x10" to run it ten times fast.
+    // `faketime`: the doors' clock (LFALL_CLOCK), e.g. "+0 x10" to run it ten times fast.
     DoorServerRun(int connections, const std::vector<std::string>& keywords, const std::string& faketime = "")
         : Dir(MakeDoorDir("Nobody", {{{"THE CAT", "Pets"}}})),
           RunDir(MakeTempDir() + "/run"),
@@ -49,10 +49,7 @@ struct DoorServerRun {
         options.CallerOnPort = false;
         options.WorkDir = Dir.Path;
         options.Env = {"LFALL_LOG_FILE=" + LogPath};
-        if (!faketime.empty()) {
-            options.Faketime = faketime;
-            options.Env.push_back("FAKETIME_NO_CACHE=1");
-        }
+        options.Faketime = faketime;
         return options;
     }
 

@@ -220,10 +220,11 @@ TEST(DoorProcess, TerminalSizeEnvironmentAndWorkingDirectory) {
     rmdir(dir.c_str());
 }
 
+// Programs on the door library read the clock the option gives, and so do
+// the programs they start with the same environment.
 TEST(DoorProcess, ProgramsCanRunUnderAFakeClock) {
-    struct stat info;
-    if (stat(FAKETIME_LIBRARY, &info) != 0) GTEST_SKIP() << "libfaketime is not installed";
-    DoorProcessOptions options = Shell("date '+%Y-%m-%d %H:%M'; sh -c \"date '+child %Y'\"");
+    const std::string clock = DRIVER_clock;
+    DoorProcessOptions options = Shell(clock + "; sh -c '" + clock + " child'");
     options.Faketime = "@2001-02-03 23:58:00";
     DoorProcess door(options);
     ASSERT_EQ(door.WaitExit(), 0);

@@ -26,15 +26,13 @@ protected:
         std::filesystem::remove_all(std::filesystem::path(modem_.StatePath()).parent_path(), ignored);
     }
 
-    // The game's session on the fake modem line, the clock under
-    // libfaketime as the game's tests have it: the next status-line minute
+    // The game's session on the fake modem line, the clock set as the
+    // game's tests have it: the next status-line minute
     // is a minute away.
     std::unique_ptr<DoorProcess> Start() {
         dir_ = MakeDoorDir("ROBIN ASH", {{{"A LIGHT IN THE WINDOW", "Things"}}});
         DoorProcessOptions options = GameSessionOptions(dir_);
         options.Env = modem_.Environment();
-        // Both preloads: the modem's and the clock's.
-        options.Env[0] = "LD_PRELOAD=" + std::string(FAKE_MODEM_LIBRARY) + ":" + FAKETIME_PRELOAD;
         auto door = std::make_unique<DoorProcess>(options);
         EXPECT_TRUE(door->WaitCallerText("Hit ENTER to Continue", Long)) << door->CallerScreen().Text();
         return door;

@@ -57,9 +57,6 @@ struct PromptSession {
         options.WorkDir = dir;
         options.Env = {"PROMPT_STEPS=" + steps};
         options.Faketime = faketime;
-        // The fake clock's settings are read once; a re-read of its cache
-        // can move the clock of a long-running process.
-        if (!faketime.empty()) options.Env.push_back("FAKETIME_NO_CACHE=1");
         return options;
     }
 

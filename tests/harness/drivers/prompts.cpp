@@ -18,7 +18,7 @@
 //                       as "at <second>"; when the program ends, however it
 //                       ends, "ended <second>" follows
 // The stamps let whole-process tests compare times on the door's own clock,
-// which under faketime runs faster than the test's.
+// which on a sped-up clock (LFALL_CLOCK) runs faster than the test's.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
