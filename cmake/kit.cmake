@@ -55,11 +55,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kit/GatewrightConfigVersi
 
 install(FILES ${kit_archive} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The test kit (testkit/), built with the tests.
-# The test kit (testkit/), built with the tests, and the fortified poll() a
-# door under libfaketime needs (tests/preload/fortified_poll.c).
 if(TARGET gatewright_testkit)
   install(TARGETS gatewright_testkit ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(TARGETS fortified_poll LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/gatewright)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/gatewright/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gatewright
         FILES_MATCHING PATTERN "*.h")
