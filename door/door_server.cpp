@@ -114,9 +114,9 @@ std::string TakeRloginHandshake() {
 
 void TakeNode() {
     std::string dir, problem;
-    if (!PrepareRunDirectory(DoorServer.RunDir, dir, problem)) {
+    if (const Failure failure = PrepareRunDirectory(DoorServer.RunDir, dir)) {
         TurnAway(NotNow,
-                 "Door server: no node for " + CallerFrom() + ": the run directory " + problem);
+                 "Door server: no node for " + CallerFrom() + ": the run directory " + failure.Text());
     }
     switch (TakeLowestFreeNode(dir, DoorServer.Nodes, DoorServer.Lease, problem)) {
     case NodeTake::Taken: break;

@@ -119,8 +119,7 @@ void DoorOpen(const std::string& commandTail) {
     // A session that cannot be published (an unsafe run directory, a live
     // session on the same node) runs on unwatched; lfall-watch tells the
     // sysop why.
-    std::string watchProblem;
-    StartWatchPublisher(tail.WatchDir, WatchNode(), SessionWatchInfo, watchProblem);
+    static_cast<void>(StartWatchPublisher(tail.WatchDir, WatchNode(), SessionWatchInfo));
     StartScreenMirror();
     if (tail.Utf8 == Utf8Keyword::Auto) CallerUtf8 = CallerTerminalTakesUtf8();
 }

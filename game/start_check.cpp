@@ -335,23 +335,24 @@ void CheckGameFiles(CheckReport& report) {
 }
 
 // The watch directory: a problem there leaves the session unwatched, it does
-// not stop it (but a door server keeps its node locks there). True when it
-// is ready or would be made.
-bool CheckWatchDirectory(const std::string& named, CheckReport& report, std::string& problem) {
+// not stop it (but a door server keeps its node locks there). No failure
+// when it is ready or would be made.
+Failure CheckWatchDirectory(const std::string& named, CheckReport& report) {
     std::string dir;
-    if (CheckRunDirectory(named, dir, problem)) {
+    const Failure failure = CheckRunDirectory(named, dir);
+    if (!failure) {
         report.Found("Watch", dir + ": ready");
-        return true;
+        return {};
     }
     struct stat info {};
     const std::string parent = dir.substr(0, dir.find_last_of('/') + 1);
     if (::lstat(dir.c_str(), &info) != 0 && errno == ENOENT &&
         ::faccessat(AT_FDCWD, parent.empty() ? "." : parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
         report.Found("Watch", dir + ": made at the start");
-        return true;
+        return {};
     }
-    report.Found("Watch", problem + (IsDoorServer() ? "" : " (the session would run unwatched)"));
-    return false;
+    report.Found("Watch", failure.Text() + (IsDoorServer() ? "" : " (the session would run unwatched)"));
+    return failure;
 }
 
 void CheckPeersFile(CheckReport& report) {
@@ -370,7 +371,7 @@ void CheckPeersFile(CheckReport& report) {
 
 // A door server's settings, its peers file and the run directory its node
 // locks go in. A wrong setting still leaves the peers file to be looked at.
-void CheckDoorServer(bool runDirectoryUsable, const std::string& runDirectoryProblem, CheckReport& report) {
+void CheckDoorServer(const Failure& runDirectory, CheckReport& report) {
     if (!DoorServer.SettingsProblem.empty()) {
         report.Add({"Door server", {DoorServer.SettingsProblem},
                     "NODES= takes the number of nodes, 1 to 999, and MINUTES= each caller's minutes, 1 to 1440; "
@@ -384,8 +385,8 @@ void CheckDoorServer(bool runDirectoryUsable, const std::string& runDirectoryPro
                                     " minutes a caller, " +
                                     (rlogin ? "rlogin from the BBSes of the peers file"
                                             : "telnet (the caller is asked for a name)"));
-    if (!runDirectoryUsable) {
-        report.Add({"Node locks", {runDirectoryProblem},
+    if (runDirectory) {
+        report.Add({"Node locks", {runDirectory.Text()},
                     "A door server keeps its nodes' locks in the run directory and takes no caller without "
                     "it: give WATCH= a directory of the door's user with mode 0700, or one it can create."});
     }
@@ -406,9 +407,8 @@ int RunStartCheck(const std::string& commandTail) {
     const bool configRead = CheckConfiguration(tail, report);
     CheckDropFile(report);
     if (configRead) CheckGameFiles(report);
-    std::string runDirectoryProblem;
-    const bool runDirectoryUsable = CheckWatchDirectory(tail.WatchDir, report, runDirectoryProblem);
-    CheckDoorServer(runDirectoryUsable, runDirectoryProblem, report);
+    const Failure runDirectory = CheckWatchDirectory(tail.WatchDir, report);
+    CheckDoorServer(runDirectory, report);
     if (tail.Utf8 == Utf8Keyword::Auto) report.Found("UTF-8", "the caller's terminal is asked at the start");
     SetStartupCheck(false);
     ResetClosingLines();

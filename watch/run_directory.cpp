@@ -6,30 +6,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 std::string Chosen(const std::string& named) { return named.empty() ? DefaultRunDirectory() : named; }
 
-bool Safe(const std::string& dir, std::string& problem) {
+Failure Safe(const std::string& dir) {
     struct stat found {};
-    if (::lstat(dir.c_str(), &found) != 0) {
-        problem = dir + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(found.st_mode)) {
-        problem = dir + ": not a directory";
-        return false;
-    }
-    if (found.st_uid != ::geteuid()) {
-        problem = dir + ": owned by another user";
-        return false;
-    }
-    if ((found.st_mode & 077) != 0) {
-        problem = dir + ": open to other users (it must be mode 0700)";
-        return false;
-    }
-    return true;
+    if (::lstat(dir.c_str(), &found) != 0) return SystemFailure("check", dir, errno);
+    if (!S_ISDIR(found.st_mode)) return OwnFailure("check", dir, "not a directory");
+    if (found.st_uid != ::geteuid()) return OwnFailure("check", dir, "owned by another user");
+    if ((found.st_mode & 077) != 0) return OwnFailure("check", dir, "open to other users (it must be mode 0700)");
+    return {};
 }
 }  // namespace
 
@@ -41,21 +28,20 @@ std::string DefaultRunDirectory() {
     return "/tmp/lfall-" + std::to_string(uid);
 }
 
-bool PrepareRunDirectory(const std::string& named, std::string& dir, std::string& problem) {
+Failure PrepareRunDirectory(const std::string& named, std::string& dir) {
     dir = Chosen(named);
     if (::mkdir(dir.c_str(), 0700) == 0) {
         // The umask may have taken more than group and other bits.
         ::chmod(dir.c_str(), 0700);
     } else if (errno != EEXIST) {
-        problem = dir + ": " + std::strerror(errno);
-        return false;
+        return SystemFailure("make", dir, errno);
     }
-    return Safe(dir, problem);
+    return Safe(dir);
 }
 
-bool CheckRunDirectory(const std::string& named, std::string& dir, std::string& problem) {
+Failure CheckRunDirectory(const std::string& named, std::string& dir) {
     dir = Chosen(named);
-    return Safe(dir, problem);
+    return Safe(dir);
 }
 
 std::string NodeSocketPath(const std::string& dir, int node) {

@@ -11,14 +11,17 @@
 
 #include <string>
 
+#include "platform/failure.h"
+
 std::string DefaultRunDirectory();
 
-// `named` empty: the default. Creates the directory when missing (its
-// parent must exist). False, with the reason in `problem`, when it cannot
-// be made or is not safe to use.
-bool PrepareRunDirectory(const std::string& named, std::string& dir, std::string& problem);
+// `named` empty: the default; its path comes back in `dir` either way.
+// Creates the directory when missing (its parent must exist). A failure
+// naming the directory when it cannot be made ("make") or is not safe to use
+// ("check").
+Failure PrepareRunDirectory(const std::string& named, std::string& dir);
 // The same check without creating anything (for a watcher).
-bool CheckRunDirectory(const std::string& named, std::string& dir, std::string& problem);
+Failure CheckRunDirectory(const std::string& named, std::string& dir);
 
 std::string NodeSocketPath(const std::string& dir, int node);
 // The node of a socket's file name ("node<N>.sock"), or -1.

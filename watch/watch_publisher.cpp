@@ -312,13 +312,10 @@ int WatcherShell(const ShellWaitLimit& limit) {
 
 // A socket already at the path: a live session's (it answers) is left
 // alone; a dead session's is removed. Anything else is not ours to remove.
-bool ClearStaleSocket(const std::string& path, std::string& problem) {
+Failure ClearStaleSocket(const std::string& path) {
     struct stat found {};
-    if (::lstat(path.c_str(), &found) != 0) return true;
-    if (!S_ISSOCK(found.st_mode)) {
-        problem = path + ": exists and is not a socket";
-        return false;
-    }
+    if (::lstat(path.c_str(), &found) != 0) return {};
+    if (!S_ISSOCK(found.st_mode)) return OwnFailure("publish", path, "exists and is not a socket");
     // Without waiting: a live session busy elsewhere (a full backlog) is
     // still live.
     UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -328,27 +325,21 @@ bool ClearStaleSocket(const std::string& path, std::string& problem) {
     const bool refused = probe.Valid() &&
                          ::connect(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
                          errno == ECONNREFUSED;
-    if (!refused) {
-        problem = path + ": another session is running on this node";
-        return false;
-    }
+    if (!refused) return OwnFailure("publish", path, "another session is running on this node");
     ::unlink(path.c_str());
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource source, std::string& problem) {
+Failure StartWatchPublisher(const std::string& named, int node, WatchInfoSource source) {
     StopWatchPublisher();
     std::string dir;
-    if (!PrepareRunDirectory(named, dir, problem)) return false;
+    if (Failure failure = PrepareRunDirectory(named, dir)) return failure;
     const std::string path = NodeSocketPath(dir, node);
     sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) {
-        problem = path + ": path too long for a socket";
-        return false;
-    }
-    if (!ClearStaleSocket(path, problem)) return false;
+    if (path.size() >= sizeof address.sun_path) return OwnFailure("publish", path, "path too long for a socket");
+    if (Failure failure = ClearStaleSocket(path)) return failure;
     UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -358,9 +349,9 @@ bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource sou
         listener.Valid() && ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::umask(mask);
     if (!bound || ::listen(listener.Get(), 4) != 0) {
-        problem = path + ": " + std::strerror(errno);
+        Failure failure = SystemFailure("publish", path, errno);
         if (bound) ::unlink(path.c_str());
-        return false;
+        return failure;
     }
     ::chmod(path.c_str(), 0600);
     publisher.Listener = std::move(listener);
@@ -378,7 +369,7 @@ bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource sou
     AddWaitClient(client);
     SetShellElsewhere(WatcherShell);
     SetBellListener(WatchBell);
-    return true;
+    return {};
 }
 
 void StopWatchPublisher() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
 #include "watch/watch_protocol.h"
 
 // Supplies what a listing shows of the session (node, caller, minutes
@@ -24,10 +25,11 @@
 using WatchInfoSource = WatchInfo (*)();
 
 // Publishes the session on the node's socket in the directory `named` (the
-// default when empty). False, with the reason in `problem`, when the
-// directory is not safe to use, the node's socket belongs to a session that
-// is still running, or the socket cannot be made; then nothing is published.
-bool StartWatchPublisher(const std::string& named, int node, WatchInfoSource source, std::string& problem);
+// default when empty). A failure when the directory is not safe to use (it
+// names the directory), or the node's socket belongs to a session that is
+// still running or cannot be made (it names the socket); then nothing is
+// published.
+Failure StartWatchPublisher(const std::string& named, int node, WatchInfoSource source);
 // Closes the watchers and removes the socket (also run at program end).
 void StopWatchPublisher();
 bool WatchPublisherActive();

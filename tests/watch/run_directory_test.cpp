@@ -20,16 +20,18 @@ mode_t ModeOf(const std::string& path) {
 TEST(RunDirectory, MadePrivateWhenMissing) {
     const std::string dir = MakeTempDir() + "/run";
     const mode_t mask = ::umask(0);  // a careless umask does not widen it
-    std::string used, problem;
-    const bool made = PrepareRunDirectory(dir, used, problem);
+    std::string used;
+    const Failure made = PrepareRunDirectory(dir, used);
     ::umask(mask);
-    ASSERT_TRUE(made) << problem;
+    ASSERT_FALSE(made) << made.Text();
     EXPECT_EQ(used, dir);
     EXPECT_TRUE(S_ISDIR(ModeOf(dir)));
     EXPECT_EQ(ModeOf(dir) & 07777, 0700u);
     // Found again as it was.
-    EXPECT_TRUE(PrepareRunDirectory(dir, used, problem)) << problem;
-    EXPECT_TRUE(CheckRunDirectory(dir, used, problem)) << problem;
+    const Failure again = PrepareRunDirectory(dir, used);
+    EXPECT_FALSE(again) << again.Text();
+    const Failure checked = CheckRunDirectory(dir, used);
+    EXPECT_FALSE(checked) << checked.Text();
 }
 
 TEST(RunDirectory, RefusedWhenOthersCouldReachIt) {
@@ -50,19 +52,22 @@ TEST(RunDirectory, RefusedWhenOthersCouldReachIt) {
     for (const Case& c : cases) {
         const std::string path = base + "/" + c.Name;
         c.Make(path, base);
-        std::string used, problem;
-        EXPECT_FALSE(PrepareRunDirectory(path, used, problem)) << c.Name;
-        EXPECT_FALSE(problem.empty()) << c.Name;
-        EXPECT_FALSE(CheckRunDirectory(path, used, problem)) << c.Name;
+        std::string used;
+        const Failure refused = PrepareRunDirectory(path, used);
+        EXPECT_TRUE(refused) << c.Name;
+        EXPECT_EQ(refused.Target, path) << c.Name;
+        EXPECT_FALSE(refused.Reason().empty()) << c.Name;
+        EXPECT_TRUE(CheckRunDirectory(path, used)) << c.Name;
     }
     // Owned by someone else (only root can make one to try).
     if (::geteuid() == 0) {
         const std::string path = base + "/theirs";
         ::mkdir(path.c_str(), 0700);
         ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-        std::string used, problem;
-        EXPECT_FALSE(PrepareRunDirectory(path, used, problem));
-        EXPECT_NE(problem.find("another user"), std::string::npos) << problem;
+        std::string used;
+        const Failure refused = PrepareRunDirectory(path, used);
+        EXPECT_TRUE(refused);
+        EXPECT_NE(refused.Text().find("another user"), std::string::npos) << refused.Text();
     }
 }
 

@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    std::string dir, problem;
-    if (!CheckRunDirectory(named, dir, problem)) {
-        std::fprintf(stderr, "lfall-watch: %s\n", problem.c_str());
+    std::string dir;
+    if (const Failure failure = CheckRunDirectory(named, dir)) {
+        std::fprintf(stderr, "lfall-watch: %s\n", failure.Text().c_str());
         return 1;
     }
     if (node.empty()) return ListSessions(dir);
