@@ -2,7 +2,6 @@
 #include "console/screen.h"
 #include "console/screen_save.h"
 #include "console/window.h"
-#include "gatewright/session.h"
 #include "harness/door_process.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@ protected:
         previous_ = std::filesystem::current_path();
         dir_ = MakeTempDir();
         std::filesystem::current_path(dir_);
-        ResetDoorSession();
         ResetWindows();
         ResetScreenSave();
     }

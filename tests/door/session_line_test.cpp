@@ -1,5 +1,6 @@
 // The door-level routines: CommOpen from the session record, its failure
-// messages, the session's port number and the standard I/O line.
+// messages, the session's port number, the carrier and the speed codes of
+// the session's line, and the standard I/O line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "serial/channel.h"
 #include "serial/com.h"
 #include "serial/line.h"
+#include "serial/port_table.h"
 
 namespace {
 
@@ -141,6 +143,79 @@ TEST_F(CommOpenTest, APortOutsideTheTableIsRefused) {
     DoorSession.CommPort = 0;
     DoorSession.DropFilePath = "PCBOARD.SYS";
     ExpectFailure("", "", "Error -1 opening comm port", 0x0C, "Drop file ( PCBOARD.SYS ): port 0, not 1 to 16");
+}
+
+// The session line over a port the driver opened itself: the carrier, what
+// is still queued when it is lost, and local mode.
+class SerialLine : public CommOpenTest {
+protected:
+    void Open8N1() {
+        int16_t status = 99;
+        ComOpen(1, -384, 0, 1, 8, status);
+        ASSERT_EQ(status, 0);
+    }
+    int Queued() {
+        int queued = 0, sent = 0;
+        int16_t status = 0;
+        ComQueued(1, queued, sent, status);
+        return queued;
+    }
+};
+
+TEST_F(SerialLine, CarrierIsLostWhenTheCallerHangsUp) {
+    Open8N1();
+    EXPECT_EQ(CarrierPresent(), 1);
+    int bits[8];
+    int16_t status = 99;
+    ComModemBits(1, bits, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(bits[0], 1);
+
+    pty.HangUp();
+    unsigned result = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            result |= WaitForEvents(NowMs() + 50);
+            ComModemBits(1, bits, status);
+        },
+        [&] { return bits[0] == 0; }));
+    EXPECT_TRUE(result & WaitCallerInput);
+    EXPECT_EQ(bits[4], 1);  // DCD changed since the last look
+    ComModemBits(1, bits, status);
+    EXPECT_EQ(bits[4], 0);
+    EXPECT_EQ(CarrierPresent(), 0);
+
+    // A hung-up line is no longer polled: the wait sleeps to its deadline.
+    int64_t start = NowMs();
+    EXPECT_EQ(WaitForEvents(start + 300), WaitTimedOut);
+    EXPECT_GE(NowMs() - start, 250);
+
+    // What cannot be sent any more does not hold the door up.
+    ComWrite(1, "goodbye", status);
+    EXPECT_EQ(status, 0);
+    WaitTransmitEmpty();
+    EXPECT_EQ(Queued(), 0);
+}
+
+TEST_F(SerialLine, LocalModeNeedsNoLine) {
+    DoorSession.BaudRate = 1;
+    EXPECT_EQ(CarrierPresent(), 1);
+    WaitTransmitEmpty();
+    CommOpen("", "");
+    int16_t status = 0;
+    ComRxCount(1, status);
+    EXPECT_EQ(status, -7);
+}
+
+TEST(SpeedTable, DivisorsAndCodes) {
+    const std::pair<int, int> divisors[] = {{2400, 48}, {110, 1047}, {50, 2304}, {134, 859}, {2000, 57},
+                                            {14400, 8}, {19200, 6},  {-384, 3},  {-576, 2},  {-1152, 1},
+                                            {3000, 0},  {-768, 0},   {0, 0},     {38400, 0}};
+    for (auto [code, divisor] : divisors) EXPECT_EQ(SpeedDivisor(code), divisor) << code;
+
+    const std::pair<int32_t, int> codes[] = {{38400, -384}, {57600, -576}, {76800, -768}, {115200, -1152},
+                                             {2400, 2400},  {19200, 19200}, {28800, 28800}, {33600, -31936}};
+    for (auto [baud, code] : codes) EXPECT_EQ(SpeedCodeOf(baud), code) << baud;
 }
 
 TEST(SessionPortOf, StandardIoStandsForPortOneOutsideTheTable) {

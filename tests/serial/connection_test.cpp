@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gatewright/session.h"
 #include "harness/fake_connection.h"
+#include "harness/session_port.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "serial/com.h"
@@ -23,11 +23,13 @@ class FakeLineDriver : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSerialState();
-        ResetDoorSession();
         UseSystemClock();
-        DoorSession.CommPort = 1;
+        StandInSessionPort(1);
     }
-    void TearDown() override { ResetSerialState(); }
+    void TearDown() override {
+        ResetSerialState();
+        StandInSessionPort(0);
+    }
 
     void Open() {
         GiveSessionConnection(line.TakeConnection());

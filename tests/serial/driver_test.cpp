@@ -8,10 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "gatewright/session.h"
-#include "door/comm_open.h"
-#include "session/session_line.h"
 #include "harness/line_pump.h"
+#include "harness/session_port.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "serial/com.h"
@@ -26,16 +24,14 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(pty.SlavePath().empty());
         ComResetDriver();
-        ResetDoorSession();
         UseSystemClock();
-        DoorSession.CommPort = 1;
-        DoorSession.BaudRate = 38400;
-        DoorSession.DataBits = 8;
+        StandInSessionPort(1);
         CallerLine = CallerLineChoice{pty.SlavePath(), false};
     }
     void TearDown() override {
         ComResetDriver();
         CallerLine = CallerLineChoice{};
+        StandInSessionPort(0);
     }
 
     void Open8N1() {
@@ -293,51 +289,6 @@ TEST_F(SerialLine, HeldPortMovesNothingAndLosesNothing) {
     EXPECT_EQ(ComOverflowCount(1), 0);
 }
 
-TEST_F(SerialLine, CarrierIsLostWhenTheCallerHangsUp) {
-    Open8N1();
-    EXPECT_EQ(CarrierPresent(), 1);
-    int bits[8];
-    int16_t status = 99;
-    ComModemBits(1, bits, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(bits[0], 1);
-
-    pty.HangUp();
-    unsigned result = 0;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            result |= WaitForEvents(NowMs() + 50);
-            ComModemBits(1, bits, status);
-        },
-        [&] { return bits[0] == 0; }));
-    EXPECT_TRUE(result & WaitCallerInput);
-    EXPECT_EQ(bits[4], 1);  // DCD changed since the last look
-    ComModemBits(1, bits, status);
-    EXPECT_EQ(bits[4], 0);
-    EXPECT_EQ(CarrierPresent(), 0);
-
-    // A hung-up line is no longer polled: the wait sleeps to its deadline.
-    int64_t start = NowMs();
-    EXPECT_EQ(WaitForEvents(start + 300), WaitTimedOut);
-    EXPECT_GE(NowMs() - start, 250);
-
-    // What cannot be sent any more does not hold the door up.
-    ComWrite(1, "goodbye", status);
-    EXPECT_EQ(status, 0);
-    WaitTransmitEmpty();
-    EXPECT_EQ(Queued(), 0);
-}
-
-TEST_F(SerialLine, LocalModeNeedsNoLine) {
-    DoorSession.BaudRate = 1;
-    EXPECT_EQ(CarrierPresent(), 1);
-    WaitTransmitEmpty();
-    CommOpen("", "");
-    int16_t status = 0;
-    ComRxCount(1, status);
-    EXPECT_EQ(status, -7);
-}
-
 bool SameSettings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
            std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc)) &&
@@ -452,7 +403,7 @@ TEST_F(SerialLine, DevicesThatAreNoLineAreNoUart) {
     ComOpen(1, 2400, 0, 1, 8, status);
     EXPECT_EQ(status, 0);
     PtyPair other;
-    DoorSession.CommPort = 2;
+    StandInSessionPort(2);
     CallerLine.PortPath = other.SlavePath();
     ComRxCount(2, status);
     EXPECT_EQ(status, -7);
@@ -507,17 +458,6 @@ TEST(PortTable, DefaultsSetPortAndPs2Table) {
         EXPECT_EQ(irq, e.irq) << e.port;
     }
     ComResetDriver();
-}
-
-TEST(SpeedTable, DivisorsAndCodes) {
-    const std::pair<int, int> divisors[] = {{2400, 48}, {110, 1047}, {50, 2304}, {134, 859}, {2000, 57},
-                                            {14400, 8}, {19200, 6},  {-384, 3},  {-576, 2},  {-1152, 1},
-                                            {3000, 0},  {-768, 0},   {0, 0},     {38400, 0}};
-    for (auto [code, divisor] : divisors) EXPECT_EQ(SpeedDivisor(code), divisor) << code;
-
-    const std::pair<int32_t, int> codes[] = {{38400, -384}, {57600, -576}, {76800, -768}, {115200, -1152},
-                                             {2400, 2400},  {19200, 19200}, {28800, 28800}, {33600, -31936}};
-    for (auto [baud, code] : codes) EXPECT_EQ(SpeedCodeOf(baud), code) << baud;
 }
 
 TEST(LineSettingsOf, CodesBecomeTermiosFlags) {
