@@ -62,7 +62,7 @@ std::string OpeningProblem(int status) {
     switch (status) {
         case -1: return file + ": port " + BareNumber(DoorSession.CommPort, 7) + ", not 1 to 16";
         case -2: return file + ": speed " + std::to_string(DoorSession.BaudRate) + ", not a speed the line takes";
-        case -9: return ComOpenProblem();
+        case -9: return ComOpenFailure().Text();
         default: return file + ": the line's settings";
     }
 }

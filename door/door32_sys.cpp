@@ -62,8 +62,8 @@ void ReadDoor32Sys(const std::string& irqText, const std::string& addressText) {
         s.CommPort = 1;
         if (!CallerLineIsNamed()) {
             const HandleKind kind = commType == 2 ? HandleKind::Socket : HandleKind::Terminal;
-            const std::string problem = InheritedHandleProblem(handle, kind);
-            if (!problem.empty()) BadItem(file, 2, "handle " + std::to_string(handle) + " " + problem);
+            if (const Failure failure = CheckInheritedHandle(handle, kind))
+                BadItem(file, 2, failure.Target + " " + failure.Reason());
             CallerLine.Handle = handle;
             // A BBS that hands over the very terminal the door runs on
             // leaves no sysop's terminal: the door runs headless, as with

@@ -112,9 +112,10 @@ void DoorOpen(const std::string& commandTail) {
     // The BBS waits for the door to connect: an address that cannot be
     // reached ends the door before the drop file is read. (A check opens
     // the line with the drop file's reader instead.)
-    std::string connectProblem;
-    if (!CallerLine.Connect.empty() && !ConnectCallerLine(CallerLine.Connect, connectProblem))
-        EndStartupPlainly({{connectProblem, LightRed}});
+    if (!CallerLine.Connect.empty()) {
+        if (const Failure failure = ConnectCallerLine(CallerLine.Connect))
+            EndStartupPlainly({{failure.Text(), LightRed}});
+    }
     ReadDropFile();
     // A session that cannot be published (an unsafe run directory, a live
     // session on the same node) runs on unwatched; lfall-watch tells the

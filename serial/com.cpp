@@ -243,7 +243,7 @@ void ComRelease(int port, int16_t& status) {
     ServiceChannel(*channel);
 }
 
-std::string ComOpenProblem() { return DeviceOpenProblem(); }
+const Failure& ComOpenFailure() { return DeviceOpenFailure(); }
 
 int ComOverflowCount(int port) {
     Channel* channel = ChannelOfPort(port);

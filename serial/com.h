@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
 #include "serial/ring.h"
 
 constexpr int ReadLimit = 1024;
@@ -48,7 +49,7 @@ void ComRelease(int port, int16_t& status);
 
 // After a -9 from ComOpen (or a lookup): the device and the system's reason
 // ("/dev/ttyS0: No such file or directory").
-std::string ComOpenProblem();
+const Failure& ComOpenFailure();
 
 // Bytes dropped because the receive ring was full (overruns included).
 int ComOverflowCount(int port);

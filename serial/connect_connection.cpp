@@ -18,8 +18,11 @@ namespace {
 // The connection made at start-up, until the line opens.
 UniqueFd Connected;
 
-const char* const AddressForm =
-    "not <host>:<port> (a host name, an IPv4 address or an IPv6 address in brackets, and a port from 1 to 65535)";
+Failure NotAnAddress(const std::string& text) {
+    return OwnFailure("parse", "CONNECT=" + text,
+                      "not <host>:<port> (a host name, an IPv4 address or an IPv6 address in brackets, and a port "
+                      "from 1 to 65535)");
+}
 
 bool IsIpv4(const std::string& text) {
     in_addr address{};
@@ -76,51 +79,39 @@ void WatchConnecting(WatchList& list) {
     if (Connecting >= 0) list.Add(Connecting, POLLOUT, ConnectEvents);
 }
 
-// Connects to one address; the socket, or invalid with errno's reason in
-// `reason`.
-UniqueFd ConnectOne(const addrinfo& address, std::string& reason) {
-    UniqueFd fd(socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.Valid()) {
-        reason = std::strerror(errno);
+// Connects to one address (`name` for the failure) into `fd`.
+Failure ConnectOne(const addrinfo& address, const std::string& name, UniqueFd& fd) {
+    UniqueFd attempt(socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!attempt.Valid()) return SystemFailure("connect", name, errno);
+    if (connect(attempt.Get(), address.ai_addr, address.ai_addrlen) == 0) {
+        fd = std::move(attempt);
         return {};
     }
-    if (connect(fd.Get(), address.ai_addr, address.ai_addrlen) == 0) return fd;
-    if (errno != EINPROGRESS) {
-        reason = std::strerror(errno);
-        return {};
-    }
+    if (errno != EINPROGRESS) return SystemFailure("connect", name, errno);
     WaitClient client;
     client.Watch = WatchConnecting;
     AddWaitClient(client);
-    Connecting = fd.Get();
+    Connecting = attempt.Get();
     ConnectDone = false;
     const int64_t deadline = NowMs() + ConnectTimeoutMs;
     while (!ConnectDone && NowMs() < deadline) WaitForEvents(deadline);
     Connecting = -1;
     RemoveWaitClient(client);
-    if (!ConnectDone) {
-        reason = "no answer in " + std::to_string(ConnectTimeoutMs / 1000) + " seconds";
-        return {};
-    }
+    if (!ConnectDone)
+        return OwnFailure("connect", name, "no answer in " + std::to_string(ConnectTimeoutMs / 1000) + " seconds");
     int error = 0;
     socklen_t length = sizeof error;
-    if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
-    if (error != 0) {
-        reason = std::strerror(error);
-        return {};
-    }
-    return fd;
+    if (getsockopt(attempt.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    if (error != 0) return SystemFailure("connect", name, error);
+    fd = std::move(attempt);
+    return {};
 }
 
-// Connects to `text`; the socket, or invalid with the problem set.
-UniqueFd ConnectTo(const std::string& text, std::string& problem) {
+// Connects to `text` into `fd`.
+Failure ConnectTo(const std::string& text, UniqueFd& fd) {
     const std::string name = "CONNECT=" + text;
     ConnectAddress address;
-    std::string form;
-    if (!ParseConnectAddress(text, address, form)) {
-        problem = name + ": " + form;
-        return {};
-    }
+    if (Failure failure = ParseConnectAddress(text, address)) return failure;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -128,67 +119,62 @@ UniqueFd ConnectTo(const std::string& text, std::string& problem) {
     if (IsIpv4(address.Host) || IsIpv6(address.Host)) hints.ai_flags |= AI_NUMERICHOST;
     addrinfo* found = nullptr;
     const int looked = getaddrinfo(address.Host.c_str(), address.Port.c_str(), &hints, &found);
-    if (looked != 0) {
-        problem = name + ": " + (looked == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(looked));
-        return {};
-    }
-    std::string reason = "no address";
-    UniqueFd fd;
+    if (looked != 0)
+        return looked == EAI_SYSTEM ? SystemFailure("look up", name, errno)
+                                    : OwnFailure("look up", name, gai_strerror(looked));
+    // The last address's failure is the one told.
+    Failure failure = OwnFailure("connect", name, "no address");
     for (const addrinfo* each = found; each != nullptr && !fd.Valid(); each = each->ai_next)
-        fd = ConnectOne(*each, reason);
+        failure = ConnectOne(*each, name, fd);
     freeaddrinfo(found);
-    if (!fd.Valid()) problem = name + ": " + reason;
-    return fd;
+    return failure;
 }
 
 }  // namespace
 
-bool ParseConnectAddress(const std::string& text, ConnectAddress& address, std::string& problem) {
-    problem.clear();
+Failure ParseConnectAddress(const std::string& text, ConnectAddress& address) {
     std::string host, port;
     if (!text.empty() && text[0] == '[') {
         const size_t close = text.find(']');
         if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') {
-            problem = AddressForm;
-            return false;
+            return NotAnAddress(text);
         }
         host = text.substr(1, close - 1);
         port = text.substr(close + 2);
         if (!IsIpv6(host)) {
-            problem = AddressForm;
-            return false;
+            return NotAnAddress(text);
         }
     } else {
         const size_t colon = text.find(':');
         if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
-            problem = AddressForm;
-            return false;
+            return NotAnAddress(text);
         }
         host = text.substr(0, colon);
         port = text.substr(colon + 1);
         if (!IsHostName(host)) {
-            problem = AddressForm;
-            return false;
+            return NotAnAddress(text);
         }
     }
     if (!IsPort(port)) {
-        problem = AddressForm;
-        return false;
+        return NotAnAddress(text);
     }
     address.Host = host;
     address.Port = port;
-    return true;
+    return {};
 }
 
-bool ConnectCallerLine(const std::string& text, std::string& problem) {
-    Connected = ConnectTo(text, problem);
-    return Connected.Valid();
+Failure ConnectCallerLine(const std::string& text) {
+    Connected.Reset();
+    return ConnectTo(text, Connected);
 }
 
-std::unique_ptr<Connection> OpenConnectedLine(const std::string& text, std::string& problem) {
-    UniqueFd fd = Connected.Valid() ? std::move(Connected) : ConnectTo(text, problem);
-    if (!fd.Valid()) return nullptr;
-    return std::make_unique<ConnectedSocket>(fd.Release());
+Failure OpenConnectedLine(const std::string& text, std::unique_ptr<Connection>& line) {
+    UniqueFd fd = std::move(Connected);
+    if (!fd.Valid()) {
+        if (Failure failure = ConnectTo(text, fd)) return failure;
+    }
+    line = std::make_unique<ConnectedSocket>(fd.Release());
+    return {};
 }
 
 void ForgetConnectedLine() { Connected.Reset(); }

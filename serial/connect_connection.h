@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/failure.h"
 #include "serial/socket_connection.h"
 
 struct ConnectAddress {
@@ -25,17 +26,18 @@ struct ConnectAddress {
 
 constexpr int64_t ConnectTimeoutMs = 10000;
 
-// Takes "<host>:<port>" apart. False, with `problem` saying what is wrong,
-// for anything else.
-bool ParseConnectAddress(const std::string& text, ConnectAddress& address, std::string& problem);
+// Takes "<host>:<port>" apart. For anything else a failure naming
+// "CONNECT=<text>" and saying what the address must be.
+Failure ParseConnectAddress(const std::string& text, ConnectAddress& address);
 
 // Connects to `text` now and keeps the connection for the session's port.
-// False with one line for the sysop, "CONNECT=127.0.0.1:4000: Connection
-// refused".
-bool ConnectCallerLine(const std::string& text, std::string& problem);
+// A failure's text is one line for the sysop, "CONNECT=127.0.0.1:4000:
+// Connection refused".
+Failure ConnectCallerLine(const std::string& text);
 
-// The session's line: the connection made at start-up, or one made now.
-std::unique_ptr<Connection> OpenConnectedLine(const std::string& text, std::string& problem);
+// The session's line into `line`: the connection made at start-up, or one
+// made now.
+Failure OpenConnectedLine(const std::string& text, std::unique_ptr<Connection>& line);
 
 // Closes a connection made and not used yet (for tests).
 void ForgetConnectedLine();

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "serial/connect_connection.h"
 #include "serial/device_connection.h"
@@ -16,7 +15,7 @@
 namespace {
 
 // Why the last DevicePresent or OpenConnection found no usable connection.
-std::string OpenProblem;
+Failure OpenFailure;
 
 // The connection given in code for the session's port.
 std::unique_ptr<Connection> Given;
@@ -34,71 +33,63 @@ KeptSettings KeptFor(int port, bool handedOver) {
 
 // The connection given in code.
 bool GivenStandsFor(int port) { return Given != nullptr && IsSessionPort(port); }
-bool GivenPresent(int, std::string&) { return true; }
-std::unique_ptr<Connection> OpenGiven(int, const LineCodes&, std::string&) { return std::move(Given); }
+Failure GivenPresent(int) { return {}; }
+Failure OpenGiven(int, const LineCodes&, std::unique_ptr<Connection>& line) {
+    line = std::move(Given);
+    return {};
+}
 
 // CONNECT=: the socket the door connected to the BBS.
 bool ConnectStandsFor(int port) { return !CallerLine.Connect.empty() && IsSessionPort(port); }
-bool ConnectPresent(int, std::string& problem) {
+Failure ConnectPresent(int) {
     ConnectAddress address;
-    std::string form;
-    if (ParseConnectAddress(CallerLine.Connect, address, form)) return true;
-    problem = "CONNECT=" + CallerLine.Connect + ": " + form;
-    return false;
+    return ParseConnectAddress(CallerLine.Connect, address);
 }
-std::unique_ptr<Connection> OpenConnect(int, const LineCodes&, std::string& problem) {
-    return OpenConnectedLine(CallerLine.Connect, problem);
+Failure OpenConnect(int, const LineCodes&, std::unique_ptr<Connection>& line) {
+    return OpenConnectedLine(CallerLine.Connect, line);
 }
 
 // STDIO: standard input and output.
 bool StdioStandsFor(int port) { return CallerLine.Stdio && IsSessionPort(port); }
-bool StdioPresent(int, std::string& problem) { return StdioConnection::Present(problem); }
-std::unique_ptr<Connection> OpenStdio(int port, const LineCodes& codes, std::string& problem) {
-    return StdioConnection::Open(codes, KeptFor(port, true), problem);
+Failure StdioPresent(int) { return StdioConnection::Present(); }
+Failure OpenStdio(int port, const LineCodes& codes, std::unique_ptr<Connection>& line) {
+    return StdioConnection::Open(codes, KeptFor(port, true), line);
 }
 
 // A DOOR32.SYS handle: an inherited socket or tty (STDIO goes first).
 std::string HandleName() { return "handle " + std::to_string(CallerLine.Handle); }
 bool HandleStandsFor(int port) { return !CallerLine.Stdio && CallerLine.Handle >= 0 && IsSessionPort(port); }
-bool HandlePresent(int, std::string& problem) {
+Failure HandlePresent(int) {
     struct stat info {};
-    if (fstat(CallerLine.Handle, &info) == 0) return true;
-    problem = HandleName() + ": " + std::strerror(errno);
-    return false;
+    if (fstat(CallerLine.Handle, &info) == 0) return {};
+    return SystemFailure("open", HandleName(), errno);
 }
-std::unique_ptr<Connection> OpenHandle(int port, const LineCodes& codes, std::string& problem) {
+Failure OpenHandle(int port, const LineCodes& codes, std::unique_ptr<Connection>& line) {
     const int fd = CallerLine.Handle;
-    if (IsSocketDescriptor(fd)) return SocketConnection::Inherit(fd, HandleName(), problem);
-    if (!isatty(fd)) {
-        problem = HandleName() + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    return DeviceConnection::Inherit(fd, HandleName(), codes, KeptFor(port, true), problem);
+    if (IsSocketDescriptor(fd)) return SocketConnection::Inherit(fd, HandleName(), line);
+    if (!isatty(fd)) return SystemFailure("open", HandleName(), errno);
+    return DeviceConnection::Inherit(fd, HandleName(), codes, KeptFor(port, true), line);
 }
 
 // The tty device of the port's path: every port no other kind stands for.
 bool PathStandsFor(int) { return true; }
-bool PathPresent(int port, std::string& problem) {
+Failure PathPresent(int port) {
     const std::string path = DevicePathOf(port);
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        problem = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode)) return true;
-    problem = path + ": not a terminal or socket";
-    return false;
+    if (stat(path.c_str(), &info) != 0) return SystemFailure("open", path, errno);
+    if (S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode)) return {};
+    return OwnFailure("open", path, "not a terminal or socket");
 }
-std::unique_ptr<Connection> OpenPath(int port, const LineCodes& codes, std::string& problem) {
-    return DeviceConnection::OpenPath(DevicePathOf(port), codes, KeptFor(port, false), problem);
+Failure OpenPath(int port, const LineCodes& codes, std::unique_ptr<Connection>& line) {
+    return DeviceConnection::OpenPath(DevicePathOf(port), codes, KeptFor(port, false), line);
 }
 
 // A kind of connection: which ports it stands for, whether one is there,
-// and opening it (nullptr with the problem set).
+// and opening it.
 struct ConnectionKind {
     bool (*StandsFor)(int port);
-    bool (*Present)(int port, std::string& problem);
-    std::unique_ptr<Connection> (*Open)(int port, const LineCodes& codes, std::string& problem);
+    Failure (*Present)(int port);
+    Failure (*Open)(int port, const LineCodes& codes, std::unique_ptr<Connection>& line);
 };
 
 // The first row that stands for a port is its kind.
@@ -153,16 +144,16 @@ std::string DevicePathOf(int port) {
 }
 
 bool DevicePresent(int port) {
-    OpenProblem.clear();
-    return KindOf(port).Present(port, OpenProblem);
+    OpenFailure = KindOf(port).Present(port);
+    return !OpenFailure;
 }
 
-const std::string& DeviceOpenProblem() { return OpenProblem; }
+const Failure& DeviceOpenFailure() { return OpenFailure; }
 
 std::unique_ptr<Connection> OpenConnection(int port, const LineCodes& codes) {
-    OpenProblem.clear();
-    std::unique_ptr<Connection> line = KindOf(port).Open(port, codes, OpenProblem);
-    if (!line) return nullptr;
+    std::unique_ptr<Connection> line;
+    OpenFailure = KindOf(port).Open(port, codes, line);
+    if (OpenFailure || !line) return nullptr;
     for (const ConnectionLayerKind& layer : Layers)
         if (layer.Applies(port)) line = layer.Wrap(std::move(line));
     return line;

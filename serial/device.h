@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/failure.h"
 #include "serial/connection.h"
 #include "serial/terminal_line.h"
 
@@ -28,7 +29,7 @@ bool DevicePresent(int port);
 // Why the last DevicePresent or OpenConnection found no usable connection:
 // the device ("/dev/ttyS0", "standard input") and the system's reason, as
 // in "/dev/ttyS0: No such file or directory". Empty after a success.
-const std::string& DeviceOpenProblem();
+const Failure& DeviceOpenFailure();
 
 // Opens the port's connection non-blocking at the line settings, with its
 // layers; saves what it changes. nullptr (ComOpen's -9) when it cannot be

@@ -4,40 +4,38 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "serial/socket_connection.h"
 
-std::unique_ptr<Connection> DeviceConnection::OpenPath(const std::string& path, const LineCodes& codes,
-                                                       KeptSettings kept, std::string& problem) {
+Failure DeviceConnection::OpenPath(const std::string& path, const LineCodes& codes, KeptSettings kept,
+                                   std::unique_ptr<Connection>& line) {
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = path + ": " + std::strerror(errno);
-        return nullptr;
+    if (fd < 0) return SystemFailure("open", path, errno);
+    if (IsSocketDescriptor(fd)) {
+        line = std::make_unique<SocketConnection>(fd, SocketConnection::Owned);
+        return {};
     }
-    if (IsSocketDescriptor(fd)) return std::make_unique<SocketConnection>(fd, SocketConnection::Owned);
     if (!isatty(fd)) {
-        problem = path + ": " + std::strerror(errno);  // ENOTTY from isatty
+        Failure failure = SystemFailure("open", path, errno);  // ENOTTY from isatty
         close(fd);
-        return nullptr;
+        return failure;
     }
-    std::unique_ptr<DeviceConnection> line(new DeviceConnection(fd, true));
-    line->terminal_.Take(fd, codes, kept);
-    return line;
+    std::unique_ptr<DeviceConnection> device(new DeviceConnection(fd, true));
+    device->terminal_.Take(fd, codes, kept);
+    line = std::move(device);
+    return {};
 }
 
-std::unique_ptr<Connection> DeviceConnection::Inherit(int fd, const std::string& name, const LineCodes& codes,
-                                                      KeptSettings kept, std::string& problem) {
-    std::unique_ptr<DeviceConnection> line(new DeviceConnection(fd, false));
-    if (!line->flags_.Take(fd)) {
-        problem = name + ": " + std::strerror(errno);
-        return nullptr;
-    }
+Failure DeviceConnection::Inherit(int fd, const std::string& name, const LineCodes& codes, KeptSettings kept,
+                                  std::unique_ptr<Connection>& line) {
+    std::unique_ptr<DeviceConnection> device(new DeviceConnection(fd, false));
+    if (!device->flags_.Take(fd)) return SystemFailure("open", name, errno);
     // Kept from the sysop's shell.
     int fdFlags = fcntl(fd, F_GETFD);
     if (fdFlags >= 0) fcntl(fd, F_SETFD, fdFlags | FD_CLOEXEC);
-    line->terminal_.Take(fd, codes, kept);
-    return line;
+    device->terminal_.Take(fd, codes, kept);
+    line = std::move(device);
+    return {};
 }
 
 void DeviceConnection::Close() {

@@ -11,18 +11,19 @@
 #include "serial/connection.h"
 #include "serial/descriptor_io.h"
 #include "serial/terminal_line.h"
+#include "platform/failure.h"
 
 class DeviceConnection : public Connection {
 public:
-    // Opens `path` non-blocking at the line settings. nullptr, with
-    // `problem` set ("/dev/ttyS0: No such file or directory"), when it
+    // Opens `path` non-blocking at the line settings into `line`. A failure
+    // naming the path ("/dev/ttyS0: No such file or directory") when it
     // cannot be opened or is no tty. A path that opens as a socket gives a
     // socket connection instead.
-    static std::unique_ptr<Connection> OpenPath(const std::string& path, const LineCodes& codes, KeptSettings kept,
-                                                std::string& problem);
-    // Takes the inherited tty `fd` (`name` for the problem, "handle 5").
-    static std::unique_ptr<Connection> Inherit(int fd, const std::string& name, const LineCodes& codes,
-                                               KeptSettings kept, std::string& problem);
+    static Failure OpenPath(const std::string& path, const LineCodes& codes, KeptSettings kept,
+                            std::unique_ptr<Connection>& line);
+    // Takes the inherited tty `fd` (`name` for the failure, "handle 5").
+    static Failure Inherit(int fd, const std::string& name, const LineCodes& codes, KeptSettings kept,
+                           std::unique_ptr<Connection>& line);
 
     ~DeviceConnection() override { Close(); }
 

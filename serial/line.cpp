@@ -31,24 +31,29 @@ void SetSessionPortRoutine(int (*sessionPort)()) { SessionPortRoutine = sessionP
 
 int SessionPortOfLine() { return SessionPortRoutine != nullptr ? SessionPortRoutine() : 0; }
 
-std::string InheritedHandleProblem(int fd, HandleKind kind) {
+Failure CheckInheritedHandle(int fd, HandleKind kind) {
+    const std::string name = "handle " + std::to_string(fd);
+    // What the handle is instead, and the system's reason after it.
+    auto isNot = [&name](const char* what, int error) {
+        Failure failure = SystemFailure("check", name, error);
+        failure.Why = std::string(what) + ": " + failure.Reason();
+        return failure;
+    };
     struct stat info {};
-    if (fd < 0 || fcntl(fd, F_GETFD) < 0 || fstat(fd, &info) != 0)
-        return std::string("is not open: ") + std::strerror(fd < 0 ? EBADF : errno);
+    if (fd < 0 || fcntl(fd, F_GETFD) < 0 || fstat(fd, &info) != 0) return isNot("is not open", fd < 0 ? EBADF : errno);
     if (kind == HandleKind::Terminal) {
-        if (!isatty(fd)) return std::string("is not a terminal: ") + std::strerror(errno);
+        if (!isatty(fd)) return isNot("is not a terminal", errno);
         return {};
     }
-    if (!S_ISSOCK(info.st_mode)) return std::string("is not a socket: ") + std::strerror(ENOTSOCK);
+    if (!S_ISSOCK(info.st_mode)) return isNot("is not a socket", ENOTSOCK);
     int type = 0;
     socklen_t length = sizeof type;
-    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
-        return std::string("is not a usable socket: ") + std::strerror(errno);
-    if (type != SOCK_STREAM) return "is not a stream socket";
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0) return isNot("is not a usable socket", errno);
+    if (type != SOCK_STREAM) return OwnFailure("check", name, "is not a stream socket");
     sockaddr_storage peer {};
     socklen_t peerLength = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
-        return std::string("is not a connected socket: ") + std::strerror(errno);
+        return isNot("is not a connected socket", errno);
     return {};
 }
 

@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "platform/failure.h"
+
 struct CallerLineChoice {
     std::string PortPath;  // from PORT=, case kept; empty for the default
     bool Stdio = false;    // from STDIO
@@ -48,11 +50,12 @@ bool CallerLineIsNamed();
 // What a DOOR32.SYS handle must be.
 enum class HandleKind { Terminal, Socket };
 
-// Empty when `fd` is an open descriptor of that kind (a terminal; a
-// connected stream socket), else what it is instead, ending in the
-// system's reason where there is one: "is not open: Bad file descriptor",
-// "is not a terminal: Inappropriate ioctl for device".
-std::string InheritedHandleProblem(int fd, HandleKind kind);
+// No failure when `fd` is an open descriptor of that kind (a terminal; a
+// connected stream socket). Else the failure names "handle <fd>" and its
+// reason says what it is instead, ending in the system's reason where
+// there is one: "is not open: Bad file descriptor", "is not a terminal:
+// Inappropriate ioctl for device".
+Failure CheckInheritedHandle(int fd, HandleKind kind);
 
 // True when the caller's line has no line rate of its own (a pseudo-terminal,
 // a socket, standard input and output): any speed the drop file gives opens.

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 SocketConnection::SocketConnection(int fd, Ownership ownership) : fd_(fd), ownership_(ownership) {
     if (ownership != Inherited) return;
@@ -13,12 +12,10 @@ SocketConnection::SocketConnection(int fd, Ownership ownership) : fd_(fd), owner
     if (fdFlags >= 0) fcntl(fd, F_SETFD, fdFlags | FD_CLOEXEC);
 }
 
-std::unique_ptr<Connection> SocketConnection::Inherit(int fd, const std::string& name, std::string& problem) {
-    if (fcntl(fd, F_GETFL) < 0) {
-        problem = name + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    return std::make_unique<SocketConnection>(fd, Inherited);
+Failure SocketConnection::Inherit(int fd, const std::string& name, std::unique_ptr<Connection>& line) {
+    if (fcntl(fd, F_GETFL) < 0) return SystemFailure("open", name, errno);
+    line = std::make_unique<SocketConnection>(fd, Inherited);
+    return {};
 }
 
 void SocketConnection::Close() {

@@ -10,6 +10,7 @@
 
 #include "serial/connection.h"
 #include "serial/descriptor_io.h"
+#include "platform/failure.h"
 
 class SocketConnection : public Connection {
 public:
@@ -20,8 +21,9 @@ public:
     SocketConnection(int fd, Ownership ownership);
     ~SocketConnection() override { Close(); }
 
-    // Takes the inherited socket `fd` (`name` for the problem, "handle 5").
-    static std::unique_ptr<Connection> Inherit(int fd, const std::string& name, std::string& problem);
+    // Takes the inherited socket `fd` into `line` (`name` for the failure,
+    // "handle 5").
+    static Failure Inherit(int fd, const std::string& name, std::unique_ptr<Connection>& line);
 
     const char* Kind() const override { return "socket"; }
     int ReadFd() const override { return fd_; }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -13,38 +12,32 @@ bool Usable(int fd) { return isatty(fd) || IsSocketDescriptor(fd) || IsPipeDescr
 
 }  // namespace
 
-bool StdioConnection::Present(std::string& problem) {
+Failure StdioConnection::Present() {
     struct stat info {};
-    if (fstat(0, &info) != 0) {
-        problem = std::string("standard input: ") + std::strerror(errno);
-        return false;
-    }
-    if (fstat(1, &info) != 0) {
-        problem = std::string("standard output: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (fstat(0, &info) != 0) return SystemFailure("open", "standard input", errno);
+    if (fstat(1, &info) != 0) return SystemFailure("open", "standard output", errno);
+    return {};
 }
 
-std::unique_ptr<Connection> StdioConnection::Open(const LineCodes& codes, KeptSettings kept, std::string& problem) {
+Failure StdioConnection::Open(const LineCodes& codes, KeptSettings kept, std::unique_ptr<Connection>& line) {
     const bool readOk = Usable(0);
     const bool writeOk = Usable(1);
+    Failure failure;
     const int readFlags = fcntl(0, F_GETFL);
-    if (readFlags < 0) problem = std::string("standard input: ") + std::strerror(errno);
+    if (readFlags < 0) failure = SystemFailure("open", "standard input", errno);
     const int writeFlags = fcntl(1, F_GETFL);
-    if (writeFlags < 0) problem = std::string("standard output: ") + std::strerror(errno);
-    if (readFlags < 0 || writeFlags < 0) return nullptr;
-    if (!readOk || !writeOk) {
-        problem = std::string(readOk ? "standard output" : "standard input") + ": not a terminal, socket or pipe";
-        return nullptr;
-    }
-    std::unique_ptr<StdioConnection> line(new StdioConnection());
-    line->open_ = true;
-    line->socket_ = IsSocketDescriptor(1);
-    if (isatty(0)) line->terminal_.Take(0, codes, kept);
-    line->readFlags_.Take(0, readFlags);
-    line->writeFlags_.Take(1, writeFlags);
-    return line;
+    if (writeFlags < 0) failure = SystemFailure("open", "standard output", errno);
+    if (failure) return failure;
+    if (!readOk || !writeOk)
+        return OwnFailure("open", readOk ? "standard output" : "standard input", "not a terminal, socket or pipe");
+    std::unique_ptr<StdioConnection> stdio(new StdioConnection());
+    stdio->open_ = true;
+    stdio->socket_ = IsSocketDescriptor(1);
+    if (isatty(0)) stdio->terminal_.Take(0, codes, kept);
+    stdio->readFlags_.Take(0, readFlags);
+    stdio->writeFlags_.Take(1, writeFlags);
+    line = std::move(stdio);
+    return {};
 }
 
 void StdioConnection::Close() {

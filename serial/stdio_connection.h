@@ -10,15 +10,16 @@
 #include "serial/connection.h"
 #include "serial/descriptor_io.h"
 #include "serial/terminal_line.h"
+#include "platform/failure.h"
 
 class StdioConnection : public Connection {
 public:
-    // nullptr, with `problem` set ("standard input: not a terminal, socket
-    // or pipe"), when either side is closed or of another kind.
-    static std::unique_ptr<Connection> Open(const LineCodes& codes, KeptSettings kept, std::string& problem);
+    // Opens into `line`; a failure ("standard input: not a terminal, socket
+    // or pipe") when either side is closed or of another kind.
+    static Failure Open(const LineCodes& codes, KeptSettings kept, std::unique_ptr<Connection>& line);
     // Whether both sides are open at all ("standard output: Bad file
     // descriptor" when not).
-    static bool Present(std::string& problem);
+    static Failure Present();
 
     ~StdioConnection() override { Close(); }
 

@@ -44,20 +44,18 @@ TEST(ConnectAddress, OnlySensibleAddressesAreTaken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ConnectAddress address;
-        std::string problem;
-        const bool taken = ParseConnectAddress(c.text, address, problem);
-        EXPECT_EQ(taken, c.host != nullptr) << problem;
+        const Failure refused = ParseConnectAddress(c.text, address);
+        EXPECT_EQ(!refused, c.host != nullptr) << refused.Text();
         if (c.host == nullptr) {
-            EXPECT_NE(problem.find("not <host>:<port>"), std::string::npos) << problem;
+            EXPECT_NE(refused.Text().find("not <host>:<port>"), std::string::npos) << refused.Text();
             continue;
         }
         EXPECT_EQ(address.Host, c.host);
         EXPECT_EQ(address.Port, c.port);
     }
     ConnectAddress address;
-    std::string problem;
-    EXPECT_FALSE(ParseConnectAddress(std::string(250, 'a') + ".org:80", address, problem)) << "over 253";
-    EXPECT_FALSE(ParseConnectAddress(std::string(64, 'a') + ".org:80", address, problem)) << "a label over 63";
+    EXPECT_TRUE(ParseConnectAddress(std::string(250, 'a') + ".org:80", address)) << "over 253";
+    EXPECT_TRUE(ParseConnectAddress(std::string(64, 'a') + ".org:80", address)) << "a label over 63";
 }
 
 }  // namespace
