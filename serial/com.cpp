@@ -209,6 +209,11 @@ int ComRxCount(int port, int16_t& status) {
     return channel->Rx.Count;
 }
 
+int ComRxWaiting(int port, int16_t& status) {
+    Channel* channel = OpenChannel(port, status);
+    return channel == nullptr ? 0 : channel->Rx.Count;
+}
+
 void ComQueued(int port, int& queued, int& sent, int16_t& status) {
     queued = sent = 0;
     Channel* channel = OpenChannel(port, status);

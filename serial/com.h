@@ -40,6 +40,11 @@ void ComClose(int port, int16_t& status);
 void ComWrite(int port, std::string_view text, int16_t& status);
 std::string ComRead(int port, int maximum, int16_t& status);
 int ComRxCount(int port, int16_t& status);
+// The receive ring's count as the last service left it, without a look at
+// the device: for a reader that waits in the program's wait whenever it
+// finds nothing (the wait reads the line), so a look of its own would only
+// ask the device a second time.
+int ComRxWaiting(int port, int16_t& status);
 void ComQueued(int port, int& queued, int& sent, int16_t& status);
 // bits[0] is DCD, then RI, DSR, CTS, delta DCD, trailing RI, delta DSR, delta CTS;
 // the change bits are those since the previous call.

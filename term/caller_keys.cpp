@@ -41,11 +41,15 @@ void ResetCallerKeys() { CallerKeys = CallerKeyState{}; }
 
 bool RemoteKeysLeft() { return CallerKeys.BytesLeft; }
 
+// What the ring holds, with no look at the line: every reader that finds
+// nothing waits next (the input loop, the wait for the rest of a sequence,
+// the character set probe), and the wait reads the line. A look here would
+// be a second poll of the line for every key and every prompt.
 int RemoteCharsWaiting() {
     if (DoorSession.BaudRate == 1) return 0;
     CheckCarrier();
     int16_t status = 0;
-    int count = ComRxCount(SessionPort(), status);
+    int count = ComRxWaiting(SessionPort(), status);
     DoorSession.ForcedExit = status;
     return count;
 }

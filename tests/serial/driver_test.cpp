@@ -130,6 +130,24 @@ TEST_F(SerialLine, WaitReportsCallerInputAndSleepsToItsDeadlineOtherwise) {
     EXPECT_EQ(ComRead(1, 255, status), "km");
 }
 
+// The input loop's count asks nothing of the device: bytes still in the
+// kernel are counted once a wait has read them, and a closed port says so.
+TEST_F(SerialLine, CountWithoutALookLeavesTheDeviceToTheWait) {
+    int16_t status = 0;
+    EXPECT_EQ(ComRxWaiting(1, status), 0);
+    EXPECT_EQ(status, -7);
+    Open8N1();
+    ASSERT_EQ(pty.WriteSome("ab"), 2u);
+    // Time for the bytes to reach the slave: the ring still holds what the
+    // last service left in it.
+    usleep(100 * 1000);
+    EXPECT_EQ(ComRxWaiting(1, status), 0);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(PumpUntil([] { WaitForEvents(NowMs() + 50); }, [&] { return ComRxWaiting(1, status) == 2; }));
+    EXPECT_EQ(ComRead(1, 1, status), "a");
+    EXPECT_EQ(ComRxWaiting(1, status), 1);
+}
+
 TEST_F(SerialLine, FakeClockMovesOnInsteadOfSleeping) {
     Open8N1();
     SetFakeClock(1'000'000);
