@@ -30,13 +30,16 @@ void PutWord(uint8_t* at, uint16_t value) {
     at[1] = static_cast<uint8_t>(value >> 8);
 }
 
+// Zeroed storage until the first save: a session that never saves its
+// screen never touches these pages.
 struct SavedScreenState {
-    uint8_t Image[ScreenBytes];
     bool Present = false;
     bool FileOurs = false;  // GW40.BSV is the file this door wrote
     dev_t Device = 0;
     ino_t Inode = 0;
-} SavedScreen;
+    uint8_t Image[ScreenBytes]{};
+};
+constinit SavedScreenState SavedScreen;
 }  // namespace
 
 void SaveScreen() {

@@ -9,17 +9,39 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int MaxPuzzles = 500;
 constexpr int PhraseWidth = 50;
 constexpr int HintWidth = 15;
 
+// The texts of the 500 puzzle slots. Only the slots up to the last one
+// used take room (a topic has tens of puzzles, not 500): every other slot
+// reads as the fill text.
+class PuzzleTexts {
+public:
+    std::string& operator[](std::size_t slot) {
+        if (slot >= kept_.size()) kept_.resize(slot + 1, fill_);
+        return kept_[slot];
+    }
+    // Every slot holds `text`.
+    void fill(const std::string& text) {
+        kept_.clear();
+        fill_ = text;
+    }
+
+private:
+    std::vector<std::string> kept_;
+    std::string fill_;
+};
+
 struct PuzzleListRecord {
     // Puzzle n (1 to 500) is at index n - 1; unfilled slots hold "NO".
-    std::array<std::string, MaxPuzzles> Phrases;
-    std::array<std::string, MaxPuzzles> Hints;
+    PuzzleTexts Phrases;
+    PuzzleTexts Hints;
     int PuzzleCount = 0;
     // Puzzle numbers drawn since the last load, in drawing order; 0 marks
     // the first free slot and every slot after it.

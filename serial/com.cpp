@@ -13,7 +13,7 @@
 #include "serial/port_table.h"
 #include "serial/service.h"
 
-Channel Channels[ChannelCount];
+constinit Channel Channels[ChannelCount];
 
 namespace {
 

@@ -8,11 +8,15 @@
 // The size of each of a channel's two rings.
 constexpr int RingSize = 8192;
 
+// The counts come before the bytes, so that they share a page with the
+// bytes in use; the bytes are zero-initialised so that the channels are
+// constant data in zeroed storage, and a session's memory holds only the
+// pages its bytes have passed through.
 struct ByteRing {
-    unsigned char Bytes[RingSize];
     int ReadPos = 0;
     int WritePos = 0;
     int Count = 0;
+    unsigned char Bytes[RingSize]{};
 
     void Clear() { ReadPos = WritePos = Count = 0; }
 
