@@ -9,6 +9,7 @@
 #include "door/dropfile_common.h"
 #include "door/rlogin_peers.h"
 #include "gatewright/session.h"
+#include "session/session_end.h"
 #include "session/session_line.h"
 #include "door/startup_messages.h"
 #include "session/text_helpers.h"
@@ -66,7 +67,7 @@ std::string CallerFrom() {
 // Tells the caller `toCaller` in one line, closes the line and ends the run
 // with status 1 and `logged` in the log.
 [[noreturn]] void TurnAway(const std::string& toCaller, const std::string& logged) {
-    BeginLineEnding();
+    NoteSessionEnd(SessionEndReason::TurnedAway);
     int16_t status = 0;
     ComWrite(SessionPort(), toCaller + "\r\n", status);
     WaitTransmitEmpty();

@@ -56,15 +56,14 @@ void CloseSessionFor(SessionEndReason reason) {
 }  // namespace
 
 void DoorClose() {
+    // A caller who stopped reading gets what the line takes within the
+    // ending's limit; the rest is dropped, and the door still ends.
     NoteSessionEnd(SessionEndReason::DoorClosed);
     // A SIGTERM or SIGHUP from here on lets this close run on: it would
     // only start the goodbye over. (A lost carrier or the time running out
     // during the goodbye still closes again from inside, the goodbye then
     // shown once more on the sysop's screen, the write-back once.)
     MarkEndingUnderWay();
-    // A caller who stopped reading gets what the line takes within the
-    // ending's limit; the rest is dropped, and the door still ends.
-    BeginLineEnding();
     if (!DoorCloseRecord.DropFileWritten) ShowGoodbye();
     WaitTransmitEmpty();
     WriteBackDropFile();

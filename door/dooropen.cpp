@@ -11,7 +11,6 @@
 #include "platform/clock.h"
 #include "door/command_tail.h"
 #include "door/config_file.h"
-#include "door/doorclose.h"
 #include "door/door_server.h"
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
@@ -19,6 +18,7 @@
 #include "gatewright/failure_report.h"
 #include "gatewright/session.h"
 #include "door/startup_messages.h"
+#include "session/session_end.h"
 #include "term/status.h"
 #include "session/text_helpers.h"
 #include "serial/com.h"
@@ -45,11 +45,13 @@ namespace {
 
 constexpr int LightRed = 12;
 
-// SIGTERM from the BBS: a forced exit, closed in order with the drop file
-// written back.
+// SIGTERM or SIGHUP, or in local mode the sysop's terminal going away (the
+// wait runs this once for any of them): a forced exit, closed in order with
+// the drop file written back.
 void ForcedExitOnTerminate() {
     DoorSession.ForcedExit = 1;
-    DoorClose();
+    const bool signalled = TerminateRequested() || HangupReceived();
+    EndSession(signalled ? SessionEndReason::Signal : SessionEndReason::LocalCallerGone);
 }
 
 // In local mode the person at the sysop's terminal is the caller: that

@@ -8,6 +8,7 @@
 #include "door/doorclose.h"
 #include "gatewright/failure_report.h"
 #include "session/number_text.h"
+#include "session/session_end.h"
 #include "term/status.h"
 #include "door/textfile.h"
 #include "game/game_session.h"
@@ -133,7 +134,7 @@ void HandleGameFailure(GameFailure failure) {
         CursorTo(15, 1);
         ShowHighlighted("     We got an error code of:   " + NumberText(failure.Code), 10, 1);
         TellSysop(failure);
-        DoorClose();
+        EndSession(SessionEndReason::FileFailure);
     }
 }
 

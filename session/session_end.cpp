@@ -1,11 +1,16 @@
 // The end of a session and its reason: the one place that decides.
 #include "session/session_end.h"
 
+#include "platform/clock.h"
 #include "platform/lifecycle.h"
 
 namespace {
 
-SessionEndReason endedBy = SessionEndReason::None;
+struct SessionEndState {
+    SessionEndReason Reason = SessionEndReason::None;
+    int64_t AtMs = -1;
+} ended;
+
 // Constant-initialized: a closing handed in while the program's statics are
 // set up is never overwritten.
 SessionClosing sessionClosing = nullptr;
@@ -13,7 +18,9 @@ SessionClosing sessionClosing = nullptr;
 }  // namespace
 
 void NoteSessionEnd(SessionEndReason reason) {
-    if (endedBy == SessionEndReason::None) endedBy = reason;
+    if (ended.Reason != SessionEndReason::None || reason == SessionEndReason::None) return;
+    ended.Reason = reason;
+    ended.AtMs = NowMs();
 }
 
 void EndSession(SessionEndReason reason) {
@@ -22,10 +29,12 @@ void EndSession(SessionEndReason reason) {
     EndProgram(0);
 }
 
-bool SessionOver() { return endedBy != SessionEndReason::None; }
+bool SessionOver() { return ended.Reason != SessionEndReason::None; }
 
-SessionEndReason SessionEndedBy() { return endedBy; }
+SessionEndReason SessionEndedBy() { return ended.Reason; }
+
+int64_t SessionEndMs() { return ended.AtMs; }
 
 void SetSessionClosing(SessionClosing closing) { sessionClosing = closing; }
 
-void ResetSessionEnd() { endedBy = SessionEndReason::None; }
+void ResetSessionEnd() { ended = SessionEndState{}; }

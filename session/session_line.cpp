@@ -21,6 +21,12 @@ int SpeedCodeOf(int32_t baudRate) {
     }
 }
 
+namespace {
+// The driver maps the session's port to the caller's line (PORT=, STDIO);
+// it asks the session which port that is.
+[[maybe_unused]] const bool SessionPortGiven = (SetSessionPortRoutine(SessionPort), true);
+}  // namespace
+
 int SessionPort() {
     long port = std::lround(DoorSession.CommPort);
     if (CallerLineIsNamed() && (port < 1 || port > 16)) return 1;
@@ -38,18 +44,13 @@ int CarrierPresent() {
 namespace {
 
 struct LineEndingState {
-    int64_t LimitMs = -1;
     bool Dropped = false;
     int32_t CarrierLostAt = 0;  // the line's speed when the caller hung up
 } ending;
 
 }  // namespace
 
-void BeginLineEnding() {
-    if (ending.LimitMs < 0) ending.LimitMs = NowMs() + EndingOutputMs;
-}
-
-int64_t LineOutputLimit() { return ending.LimitMs; }
+int64_t LineOutputLimit() { return SessionOver() ? SessionEndMs() + EndingOutputMs : -1; }
 
 void DropLineOutput() {
     ending.Dropped = true;
@@ -74,7 +75,7 @@ void WaitTransmitEmpty() {
         }
         return false;
     };
-    if (!WaitUntil(ending.LimitMs, drained, CarrierWatch::Ignore)) DropLineOutput();
+    if (!WaitUntil(LineOutputLimit(), drained, CarrierWatch::Ignore)) DropLineOutput();
 }
 
 int32_t CarrierLostSpeed() { return ending.CarrierLostAt; }

@@ -21,20 +21,19 @@ int CarrierPresent();
 // is what the line has not taken by the ending limit below.
 void WaitTransmitEmpty();
 
-// The end of the session has begun (time up, the idle limit, the sysop's
-// F8, SIGTERM, the door closing): from now on, output the line has not
-// taken within `EndingOutputMs` is dropped, so a caller who stopped reading
-// cannot hold the ending up. The first limit set stays.
+// Once the end of the session has begun (session/session_end.h: time up,
+// the idle limit, the sysop's F8, a signal, the door closing), output the
+// line has not taken within `EndingOutputMs` is dropped, so a caller who
+// stopped reading cannot hold the ending up.
 constexpr int64_t EndingOutputMs = 10000;
-void BeginLineEnding();
-// The moment the ending's output is given up (NowMs terms), -1 before the
-// ending began.
+// The moment the ending's output is given up (NowMs terms), -1 while the
+// session goes on.
 int64_t LineOutputLimit();
 // The limit passed in a wait for the line: what the ring held was dropped,
 // and every later text for the caller is dropped at once.
 void DropLineOutput();
 bool LineOutputDropped();
-// No ending begun, nothing dropped (for tests run one after another).
+// Nothing dropped, no carrier lost (for tests run one after another).
 void ResetLineEnding();
 
 // The caller hung up: makes the session local so nothing more is sent, and

@@ -240,7 +240,7 @@ void TimeWarnings(double minutes) {
     Warn(minutes, 3, "You have 3 minutes remaining.");
     Warn(minutes, 1, "You have 1 minute remaining.");
     if (minutes <= 0 && DoorSession.LastWarning != 99) {
-        BeginLineEnding();
+        NoteSessionEnd(SessionEndReason::TimeUp);
         NewLines(2);
         DoorSession.TimeCheckFlag = "N";
         DoorSession.LastWarning = 99;

@@ -39,7 +39,7 @@ int64_t IdleDeadline() {
 }
 
 [[noreturn]] void KeyboardTimeExpired() {
-    BeginLineEnding();
+    NoteSessionEnd(SessionEndReason::IdleTimeOut);
     ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
     EndSession(SessionEndReason::IdleTimeOut);
 }

@@ -33,7 +33,7 @@ enum ScanCode : unsigned char {
 void Toggle(float& flag) { flag = flag == 0 ? -1 : 0; }
 
 [[noreturn]] void ReturnToBoard() {
-    BeginLineEnding();
+    NoteSessionEnd(SessionEndReason::SysopEnded);
     NewLines(3);
     ShowColor("Sysop requested you return to PCBoard...", 1, 1, 12);
     DoorSession.ForcedExit = 1;
