@@ -14,16 +14,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 namespace {
 constexpr const char* SaveFileName = "GW40.BSV";
 constexpr uint8_t ImageMark = 0xFD;
 constexpr int HeaderBytes = 7;
 
-[[noreturn]] void Fail(int error, const char* what) {
-    throw std::system_error(error, std::generic_category(), std::string(what) + " " + SaveFileName);
-}
+Failure Failed(const char* operation, int error) { return SystemFailure(operation, SaveFileName, error); }
 
 void PutWord(uint8_t* at, uint16_t value) {
     at[0] = static_cast<uint8_t>(value & 0xFF);
@@ -42,7 +39,7 @@ struct SavedScreenState {
 constinit SavedScreenState SavedScreen;
 }  // namespace
 
-void SaveScreen() {
+Failure SaveScreen() {
     // The door's own copy, which RestoreScreen gives back: nodes that share
     // a directory share the file's name, never each other's screen.
     std::memcpy(SavedScreen.Image, TextScreen, ScreenBytes);
@@ -57,19 +54,20 @@ void SaveScreen() {
     // Written beside its name and renamed over it: a link planted in the
     // file's place is replaced, never written through.
     TemporaryFile file(SaveFileName);
-    if (!file.Valid()) Fail(errno, "creating");
+    if (!file.Valid()) return Failed("create", errno);
     if (!WriteAll(file.Fd(), header, HeaderBytes) || !WriteAll(file.Fd(), SavedScreen.Image, ScreenBytes))
-        Fail(errno, "writing");
+        return Failed("write", errno);
     struct stat written {};
-    if (::fstat(file.Fd(), &written) != 0) Fail(errno, "writing");
-    if (!file.ReplaceTarget()) Fail(errno, "writing");
+    if (::fstat(file.Fd(), &written) != 0) return Failed("write", errno);
+    if (!file.ReplaceTarget()) return Failed("write", errno);
     SavedScreen.FileOurs = true;
     SavedScreen.Device = written.st_dev;
     SavedScreen.Inode = written.st_ino;
+    return {};
 }
 
-void RestoreScreen() {
-    if (!SavedScreen.Present) Fail(ENOENT, "no saved screen for");
+Failure RestoreScreen() {
+    if (!SavedScreen.Present) return OwnFailure("restore", SaveFileName, "no screen saved");
     std::memcpy(TextScreen, SavedScreen.Image, ScreenBytes);
     ++ScreenGeneration;
     SavedScreen.Present = false;
@@ -78,9 +76,10 @@ void RestoreScreen() {
     struct stat now {};
     if (SavedScreen.FileOurs && ::lstat(SaveFileName, &now) == 0 && now.st_dev == SavedScreen.Device &&
         now.st_ino == SavedScreen.Inode) {
-        if (::unlink(SaveFileName) != 0) Fail(errno, "deleting");
+        if (::unlink(SaveFileName) != 0) return Failed("delete", errno);
     }
     SavedScreen.FileOurs = false;
+    return {};
 }
 
 void ResetScreenSave() { SavedScreen = SavedScreenState{}; }

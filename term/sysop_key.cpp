@@ -3,7 +3,6 @@
 #include "gatewright/sysop_key.h"
 
 #include <cstring>
-#include <system_error>
 
 #include "console/sysop.h"
 #include "console/screen_save.h"
@@ -47,10 +46,7 @@ void ShellForSysop(int64_t& deadline) {
     // terminal and the screen comes back from the door's own copy, so a file
     // that cannot be written (a read-only directory) must not keep the sysop
     // out.
-    try {
-        SaveScreen();
-    } catch (const std::system_error&) {
-    }
+    static_cast<void>(SaveScreen());
     bool remote = DoorSession.BaudRate != 1;
     int16_t status = 0;
     if (remote) {
@@ -68,10 +64,8 @@ void ShellForSysop(int64_t& deadline) {
     int startError = 0;
     const int shell = RunSysopShell(&startError, limit);
     if (remote) ComRelease(SessionPort(), status);
-    try {
-        RestoreScreen();
-    } catch (const std::system_error&) {
-    }
+    // The screen is back from the copy even when the file could not go.
+    static_cast<void>(RestoreScreen());
     if (shell == ShellAbandoned) {
         // The caller hung up or ran out of time: the session ends now, as
         // it would at a prompt, and the drop file goes back.

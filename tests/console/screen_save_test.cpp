@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -40,7 +39,7 @@ protected:
 
 TEST_F(ScreenSaveTest, SaveWritesTheHeaderAndTheScreenByteForByte) {
     FillPattern();
-    SaveScreen();
+    ASSERT_FALSE(SaveScreen());
     const std::string expected = std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7) + ScreenImage();
     EXPECT_EQ(ReadFile("GW40.BSV"), expected);
 }
@@ -49,20 +48,20 @@ TEST_F(ScreenSaveTest, SaveUsesTheWindowsVideoSegment) {
     int16_t status = 0;
     WinSetSegment(1, 0xB000, status);
     ASSERT_EQ(status, 0);
-    SaveScreen();
+    ASSERT_FALSE(SaveScreen());
     EXPECT_EQ(ReadFile("GW40.BSV").substr(0, 7), std::string("\xFD\x00\xB0\x00\x00\xA0\x0F", 7));
 }
 
 TEST_F(ScreenSaveTest, RestoreGivesTheScreenBackAndDeletesTheFile) {
     FillPattern();
     const std::string saved = ScreenImage();
-    SaveScreen();
+    ASSERT_FALSE(SaveScreen());
     ClearTextScreen();
     int16_t status = 0;
     WinDefine(1, 0, 1, 1, 23, 80, status);
     WinWrite(1, "the shell was here", status);
     const uint64_t before = ScreenGeneration;
-    RestoreScreen();
+    EXPECT_FALSE(RestoreScreen());
     EXPECT_EQ(ScreenImage(), saved);
     EXPECT_GT(ScreenGeneration, before);
     EXPECT_FALSE(std::filesystem::exists("GW40.BSV"));
@@ -73,12 +72,12 @@ TEST_F(ScreenSaveTest, RestoreGivesTheScreenBackAndDeletesTheFile) {
 TEST_F(ScreenSaveTest, NodesSharingADirectoryKeepTheirOwnScreens) {
     FillPattern();
     const std::string saved = ScreenImage();
-    SaveScreen();
+    ASSERT_FALSE(SaveScreen());
     const std::string other = std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7) + std::string(4000, 'B');
     WriteFile("GW40.BSV.new", other);
     ASSERT_EQ(std::rename("GW40.BSV.new", "GW40.BSV"), 0);
     ClearTextScreen();
-    RestoreScreen();
+    EXPECT_FALSE(RestoreScreen());
     EXPECT_EQ(ScreenImage(), saved);
     EXPECT_EQ(ReadFile("GW40.BSV"), other) << "the other node's file stays";
 }
@@ -88,11 +87,11 @@ TEST_F(ScreenSaveTest, SaveReplacesALinkAndLeavesItsTarget) {
     WriteFile("precious", "keep me");
     ASSERT_EQ(symlink("precious", "GW40.BSV"), 0);
     FillPattern();
-    SaveScreen();
+    ASSERT_FALSE(SaveScreen());
     EXPECT_EQ(ReadFile("precious"), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink("GW40.BSV"));
     EXPECT_EQ(ReadFile("GW40.BSV").size(), 4007u);
-    RestoreScreen();
+    EXPECT_FALSE(RestoreScreen());
     EXPECT_EQ(ReadFile("precious"), "keep me");
     EXPECT_FALSE(std::filesystem::exists("GW40.BSV"));
     std::vector<std::string> left;
@@ -100,11 +99,11 @@ TEST_F(ScreenSaveTest, SaveReplacesALinkAndLeavesItsTarget) {
     EXPECT_EQ(left, std::vector<std::string>{"precious"}) << "no temporary file left";
 }
 
-TEST_F(ScreenSaveTest, RestoreFailuresThrowAndLeaveTheScreenAlone) {
+TEST_F(ScreenSaveTest, RestoreFailuresAreToldAndLeaveTheScreenAlone) {
     ClearTextScreen();
     const std::string blank = ScreenImage();
     // Nothing saved: nothing to give back, whatever file lies there.
-    EXPECT_THROW(RestoreScreen(), std::system_error);
+    EXPECT_TRUE(RestoreScreen());
 
     const std::string header("\xFD\x00\xB8\x00\x00\xA0\x0F", 7);
     const std::string broken[] = {
@@ -115,14 +114,14 @@ TEST_F(ScreenSaveTest, RestoreFailuresThrowAndLeaveTheScreenAlone) {
     };
     for (const std::string& file : broken) {
         WriteFile("GW40.BSV", file);
-        EXPECT_THROW(RestoreScreen(), std::system_error);
+        EXPECT_TRUE(RestoreScreen());
         EXPECT_EQ(ScreenImage(), blank);
     }
 }
 
-TEST_F(ScreenSaveTest, SaveIntoAnUnwritableDirectoryThrows) {
+TEST_F(ScreenSaveTest, SaveIntoAnUnwritableDirectoryFails) {
     std::filesystem::create_directory("GW40.BSV");
-    EXPECT_THROW(SaveScreen(), std::system_error);
+    EXPECT_TRUE(SaveScreen());
 }
 
 }  // namespace
