@@ -2,7 +2,7 @@
 #include "console/screen.h"
 #include "console/screen_save.h"
 #include "console/window.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The sysop's terminal in a whole process: a small door-library program on
 // a pseudo-terminal that is its controlling terminal, looked at through a
 // terminal emulator.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // on a condition variable until the output holds what is wanted.
 #pragma once
 
-#include "harness/door_process.h"
-#include "harness/pseudo_terminal.h"
+#include "gatewright/testkit/door_process.h"
+#include "gatewright/testkit/pseudo_terminal.h"
 
 #include <condition_variable>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "platform/closing_lines.h"
 #include "console/window.h"
 #include "platform/clock.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "platform/wait.h"
 #include "sysop_pty.h"
 

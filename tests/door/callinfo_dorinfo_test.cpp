@@ -11,7 +11,7 @@
 #include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "platform/clock.h"
 
 namespace {

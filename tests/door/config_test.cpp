@@ -10,7 +10,7 @@
 #include "door/startup_messages.h"
 #include "session/text_helpers.h"
 #include "door/textfile.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 TEST(ConfigFile, ReadsLinesOneToFourAndLeavesTheFileAtLineFive) {
     const std::string dir = MakeTempDir();

@@ -17,8 +17,8 @@
 #include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
-#include "harness/door_process.h"
-#include "harness/pseudo_terminal.h"
+#include "gatewright/testkit/door_process.h"
+#include "gatewright/testkit/pseudo_terminal.h"
 #include "serial/line.h"
 #include "platform/clock.h"
 

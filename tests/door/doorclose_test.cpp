@@ -12,7 +12,7 @@
 #include "gatewright/session.h"
 #include "session/session_line.h"
 #include "dropfile_fixture.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "platform/clock.h"
 #include "serial/com.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

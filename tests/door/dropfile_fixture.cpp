@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "door/doorclose.h"
 #include "gatewright/session.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "serial/com.h"
 #include "serial/line.h"
 

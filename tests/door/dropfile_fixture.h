@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/door_process.h"
-#include "harness/pseudo_terminal.h"
+#include "gatewright/testkit/door_process.h"
+#include "gatewright/testkit/pseudo_terminal.h"
 
 class DropFileTest : public ::testing::Test {
 protected:

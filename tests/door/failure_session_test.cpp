@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "dropfile_fixture.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

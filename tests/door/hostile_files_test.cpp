@@ -15,7 +15,7 @@
 #include "door/pcboard_sys.h"
 #include "gatewright/session.h"
 #include "dropfile_fixture.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "harness/door_state.h"
 #include "platform/closing_lines.h"
 

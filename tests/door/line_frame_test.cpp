@@ -13,7 +13,7 @@
 
 #include "console/window.h"
 #include "gatewright/session.h"
-#include "harness/pseudo_terminal.h"
+#include "gatewright/testkit/pseudo_terminal.h"
 #include "serial/com.h"
 #include "door/comm_open.h"
 #include "session/session_line.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "door/node_lease.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

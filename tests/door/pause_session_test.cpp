@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

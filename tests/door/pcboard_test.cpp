@@ -13,7 +13,7 @@
 #include "gatewright/session.h"
 #include "dropfile_fixture.h"
 #include "harness/case_name.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

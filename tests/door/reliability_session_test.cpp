@@ -16,7 +16,7 @@
 
 #include "door/dropfile_items.h"
 #include "dropfile_fixture.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "door/rlogin_peers.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "harness/case_name.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The door's start-up as a new sysop meets it: `lfall` run by hand on a
 // terminal, with a wrong command line, a broken configuration file, and in
 // local mode up to the status line.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

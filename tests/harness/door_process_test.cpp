@@ -1,7 +1,7 @@
 // The whole-process fixture, driven with small shell programs in place of
 // the door: what each terminal shows, keys in both directions, exit
 // statuses, hang-ups and the child's surroundings.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "harness/pseudo_terminal.h"
+#include "gatewright/testkit/pseudo_terminal.h"
 #include "platform/clock.h"
 
 // The caller's side with the test's own slave descriptor kept (so the line's

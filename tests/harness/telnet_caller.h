@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "platform/unique_fd.h"
 
 struct telnet_t;

@@ -1,5 +1,5 @@
 // The terminal emulator screen: text, colours as PC numbers, cursor.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <gtest/gtest.h>
 

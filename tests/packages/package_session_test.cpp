@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "harness/game_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "harness/line_pump.h"
 
 namespace {

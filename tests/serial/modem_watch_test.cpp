@@ -3,7 +3,7 @@
 // library.
 #include <gtest/gtest.h>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "preload/fake_modem.h"
 #include "serial/modem_watch.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/pseudo_terminal.h"
+#include "gatewright/testkit/pseudo_terminal.h"
 
 class CallerLineTest : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "gatewright/session.h"
 #include "harness/case_name.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "input_fixture.h"
 #include "term/chat.h"
 #include "term/input.h"

@@ -9,7 +9,7 @@
 #include "console/screen.h"
 #include "gatewright/session.h"
 #include "term/status.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "term/codes.h"
 #include "gatewright/display.h"
 #include "gatewright/output.h"

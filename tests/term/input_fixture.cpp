@@ -9,7 +9,7 @@
 #include "gatewright/session.h"
 #include "door/comm_open.h"
 #include "session/session_line.h"
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 #include "harness/door_state.h"
 #include "serial/com.h"
 #include "serial/line.h"

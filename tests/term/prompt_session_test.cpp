@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

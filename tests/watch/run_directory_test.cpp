@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 namespace {
 

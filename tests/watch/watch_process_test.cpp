@@ -1,6 +1,6 @@
 // Watching a node: a whole STDIO session of lfall, with lfall-watch on a
 // second pseudo-terminal showing its screen and sending the sysop's keys.
-#include "harness/door_process.h"
+#include "gatewright/testkit/door_process.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
