@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (data[0] & 8) DoorSession.AllowedKeys = "0123456789YN\r";
     FakeCaller caller(FuzzText(data + 1, size - 1));
     caller.OpenLine();
-    RunDoor([&] {
+    RunCatchingEnds([&] {
         // Each answer takes at least one byte, so the line hangs up before
         // the prompts run out.
         for (std::size_t prompt = 0; prompt <= size; ++prompt) AskInput("Your answer: ", 0, maxLength, 11);

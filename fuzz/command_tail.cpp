@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     DoorSession.CommPort = 1;
     DoorSession.BaudRate = 38400;
     DoorSession.DataBits = 8;
-    RunDoor([&] { CommOpen(parts.IrqToken, parts.AddressToken); });
+    RunCatchingEnds([&] { CommOpen(parts.IrqToken, parts.AddressToken); });
     return 0;
 }

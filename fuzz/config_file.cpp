@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string problem;
     if (!ReadConfigStart(path, DoorStart.ConfigFile, start, problem)) return 0;
     DoorSession.DropFileType = DropKindOfPath(start.DropFilePath);
-    RunDoor(ReadGameLines);
+    RunCatchingEnds(ReadGameLines);
     DoorStart.ConfigFile.Close();
     return 0;
 }

@@ -27,11 +27,11 @@ inline int FuzzDropFile(const char* kind, const char* fileName, const uint8_t* d
     DoorSession.SysopLastName = "VALE";
     const std::string path = FuzzPutFile(fileName, FuzzText(data, size));
     DoorSession.DropFilePath = path;
-    if (!RunDoor([&] { entry->Read("", ""); }) || entry->Write == nullptr) return 0;
+    if (!RunCatchingEnds([&] { entry->Read("", ""); }) || entry->Write == nullptr) return 0;
 
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) std::abort();
-    RunDoor(entry->Write);
+    RunCatchingEnds(entry->Write);
     struct stat after {};
     if (::stat(path.c_str(), &after) != 0) std::abort();
     // The write-back puts a new file in place (a rename over the old one).

@@ -61,12 +61,13 @@ private:
 // door's own), then abort() as any crash.
 [[noreturn]] void FuzzFinding(const std::string& what);
 
-// Runs door code to its end. The program ending (ProgramEnd: DoorClose, a
-// refused drop file, a carrier loss) and a failure of the game's own file
-// operations (GameFailure, reported by the game's handler) are ordinary
-// ends for an input; anything else escapes to the fuzzer as a finding.
+// Runs door code and catches the ends it may come to: the program ending
+// (ProgramEnd: DoorClose, a refused drop file, a carrier loss) and a
+// failure of the game's own file operations (GameFailure, reported by the
+// game's handler) are ordinary ends for an input; anything else escapes to
+// the fuzzer as a finding. True when the code returned.
 template <class Body>
-bool RunDoor(Body&& body) {
+bool RunCatchingEnds(Body&& body) {
     try {
         body();
         return true;

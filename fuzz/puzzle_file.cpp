@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzFreshDoor();
     const std::string path = FuzzPutFile("topic.txt", FuzzText(data, size));
     for (bool upperCase : {false, true}) {
-        if (!RunDoor([&] { LoadPuzzleFile(path, upperCase); })) continue;
+        if (!RunCatchingEnds([&] { LoadPuzzleFile(path, upperCase); })) continue;
         for (int draw = 0; draw < PuzzleList.PuzzleCount; ++draw) {
             int n = PickPuzzle();
             BuildBoard(PuzzlePhrase(n));

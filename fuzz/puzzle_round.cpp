@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string file(input.substr(0, end));
     file += "\r\nEND\r\n";
     const std::string path = FuzzPutFile("topic.txt", file);
-    if (!RunDoor([&] { LoadPuzzleFile(path, true); })) return 0;
+    if (!RunCatchingEnds([&] { LoadPuzzleFile(path, true); })) return 0;
     FakeCaller caller(input.substr(end + 1));
     caller.OpenLine();
-    RunDoor([&] {
+    RunCatchingEnds([&] {
         for (std::size_t game = 0; game <= size; ++game) PlayPuzzle();
     });
     return 0;

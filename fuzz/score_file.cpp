@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size >= 2) total = static_cast<int16_t>(data[size - 2] | (data[size - 1] << 8));
     FakeCaller caller("");
     caller.OpenLine();
-    RunDoor([&] { RecordHighScore(total); });
-    RunDoor(ShowHighScores);
+    RunCatchingEnds([&] { RecordHighScore(total); });
+    RunCatchingEnds(ShowHighScores);
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     DoorSession.Graphics = 1;
     const int64_t start = NowMs();
     bool utf8 = false;
-    if (!RunDoor([&] { utf8 = CallerTerminalTakesUtf8(); })) return 0;
+    if (!RunCatchingEnds([&] { utf8 = CallerTerminalTakesUtf8(); })) return 0;
     if (NowMs() - start > Utf8ProbeWaitMs) FuzzFinding("the probe outlasted its limit");
     if (utf8 && input.find("2R") == std::string_view::npos) FuzzFinding("UTF-8 without a report of column 2");
     return 0;

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     FakeCaller caller("");
     caller.OpenLine();
-    RunDoor([&] { WriteCoded(text); });
+    RunCatchingEnds([&] { WriteCoded(text); });
     return 0;
 }
