@@ -32,9 +32,7 @@ struct ConnectBackNode {
     explicit ConnectBackNode(std::vector<std::string> extra = {})
         : Dir(MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}})), Log(Dir.Path + "/lfall.log"),
           Bbs(Options(Dir, Log, extra)) {
-        if (!Bbs.WaitSysopText("listening on 127.0.0.1:", Wait)) return;
-        const std::string text = Bbs.SysopScreen().Text();
-        Port = std::atoi(text.c_str() + text.find("127.0.0.1:") + 10);
+        Port = AnnouncedPort(Bbs, Wait);
     }
 
     static DoorProcessOptions Options(const DoorDir& dir, const std::string& log,

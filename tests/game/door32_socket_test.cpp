@@ -28,9 +28,7 @@ struct Door32Node {
     // `extra` after the configuration and DROP=.
     Door32Node(const std::string& commType, std::vector<std::string> extra)
         : Dir(MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}})), Bbs(Options(Dir, commType, extra)) {
-        if (!Bbs.WaitSysopText("listening on 127.0.0.1:", Wait)) return;
-        const std::string text = Bbs.SysopScreen().Text();
-        Port = std::atoi(text.c_str() + text.find("127.0.0.1:") + 10);
+        Port = AnnouncedPort(Bbs, Wait);
     }
 
     static DoorProcessOptions Options(const DoorDir& dir, const std::string& commType,

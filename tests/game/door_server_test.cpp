@@ -35,9 +35,7 @@ struct DoorServerRun {
           RunDir(MakeTempDir() + "/run"),
           LogPath(MakeTempDir() + "/lfall.log"),
           Inetd(Options(connections, keywords, faketime)) {
-        if (!Inetd.WaitSysopText("listening on 127.0.0.1:", Wait)) return;
-        const std::string text = Inetd.SysopScreen().Text();
-        Port = std::atoi(text.c_str() + text.find("127.0.0.1:") + 10);
+        Port = AnnouncedPort(Inetd, Wait);
     }
 
     DoorProcessOptions Options(int connections, const std::vector<std::string>& keywords,

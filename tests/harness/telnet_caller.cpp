@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <libtelnet.h>
 #include <stdexcept>
 
@@ -63,6 +64,13 @@ UniqueFd ConnectLoopback(int port) {
     if (!fd.Valid() || connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         throw std::runtime_error("connect to 127.0.0.1");
     return fd;
+}
+
+int AnnouncedPort(DoorProcess& program, int timeoutMs) {
+    constexpr std::string_view Announced = "listening on 127.0.0.1:";
+    if (!program.WaitSysopText(std::string(Announced), timeoutMs)) return 0;
+    const std::string text = program.SysopScreen().Text();
+    return std::atoi(text.c_str() + text.find(Announced) + Announced.size());
 }
 
 TelnetCaller::TelnetCaller(UniqueFd socket) : socket_(std::move(socket)) {

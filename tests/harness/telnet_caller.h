@@ -31,6 +31,11 @@ private:
 // A connected socket to 127.0.0.1:<port>.
 UniqueFd ConnectLoopback(int port);
 
+// The port a stand-in BBS or inetd (tests/harness/drivers) says on its
+// terminal that it listens on ("listening on 127.0.0.1:<port>"); 0 when it
+// has not said so within `timeoutMs`.
+int AnnouncedPort(DoorProcess& program, int timeoutMs);
+
 // A telnet client on a connected socket. It accepts what a terminal's telnet
 // client accepts (the server's echo, go-ahead suppression, binary both
 // ways) and at the start offers its terminal type and window size and asks

@@ -13,8 +13,6 @@
 // and "door connected" once the door has connected. A sysop can run it by
 // hand and call in with `telnet 127.0.0.1 <port>` (the stand-in speaks no
 // telnet: the client's own commands reach the door as keys).
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -27,23 +25,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "stand_in_bbs.h"
 
-// A listener on 127.0.0.1 at a port the kernel picks.
-int Listen(int& port) {
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        std::perror("listen");
-        std::exit(2);
-    }
-    port = ntohs(address.sin_port);
-    return listener;
-}
+namespace {
 
 int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
@@ -68,27 +52,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     int callerPort = 0, doorPort = 0;
-    const int callers = Listen(callerPort);
-    std::printf("listening on 127.0.0.1:%d\r\n", callerPort);
-    std::fflush(stdout);
+    const int callers = ListenOnLoopback(callerPort, 1);
+    if (callers < 0) return 2;
+    AnnounceListening(callerPort);
     const int caller = accept4(callers, nullptr, nullptr, SOCK_CLOEXEC);
     if (caller < 0) {
         std::perror("accept");
         return 2;
     }
     close(callers);
-    const int doors = Listen(doorPort);
-
-    const std::string path = std::string(argv[1]) + "/door32.sys";
-    const std::string lines[] = {"2", "-1", "38400", "The Lantern Room", "17", "Rosa Delgado", "Marigold",
-                                 "50", "44", "1", "2"};
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        return 2;
-    }
-    for (const std::string& line : lines) std::fprintf(file, "%s\r\n", line.c_str());
-    std::fclose(file);
+    const int doors = ListenOnLoopback(doorPort, 1);
+    if (doors < 0 || !WriteDoor32Sys(argv[1], "2", "-1")) return 2;
 
     std::vector<std::string> words(argv + 2, argv + argc);
     for (std::string& word : words) {

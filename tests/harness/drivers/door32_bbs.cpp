@@ -9,9 +9,7 @@
 // it by hand and call in with `telnet 127.0.0.1 <port>`. With "-" in place
 // of the port there is no listener: the handle is standard input, the
 // terminal the stand-in runs on (a BBS on a serial line hands its tty so).
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,25 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "stand_in_bbs.h"
+
 namespace {
 
 // Listens on 127.0.0.1:<port> and returns the first caller's connection.
 int AcceptOneCaller(int port) {
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        std::perror("listen");
-        return -1;
-    }
-    std::printf("listening on 127.0.0.1:%d\r\n", ntohs(address.sin_port));
-    std::fflush(stdout);
+    const int listener = ListenOnLoopback(port, 1);
+    if (listener < 0) return -1;
+    AnnounceListening(port);
     // The caller's connection, inherited by the door (no close-on-exec).
     int caller = accept(listener, nullptr, nullptr);
     if (caller < 0) std::perror("accept");
@@ -56,16 +44,7 @@ int main(int argc, char** argv) {
     const int caller = std::string(argv[1]) == "-" ? 0 : AcceptOneCaller(std::atoi(argv[1]));
     if (caller < 0) return 2;
 
-    const std::string path = std::string(argv[2]) + "/door32.sys";
-    const std::string lines[] = {argv[3], std::to_string(caller), "38400", "The Lantern Room", "17",
-                                 "Rosa Delgado", "Marigold", "50", "44", "1", "2"};
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        return 2;
-    }
-    for (const std::string& line : lines) std::fprintf(file, "%s\r\n", line.c_str());
-    std::fclose(file);
+    if (!WriteDoor32Sys(argv[2], argv[3], std::to_string(caller))) return 2;
 
     std::vector<char*> args(argv + 4, argv + argc);
     args.push_back(nullptr);

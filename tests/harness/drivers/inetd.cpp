@@ -9,8 +9,6 @@
 // "exit <n> <status>" for the n-th connection's program as it ends (128 +
 // the signal when one killed it), and "all ended" once the last has ended. The programs share its process
 // group, so a test that kills the group ends them all.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -23,24 +21,18 @@
 #include <map>
 #include <vector>
 
+#include "stand_in_bbs.h"
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <connections> <program> [args...]\n", argv[0]);
         return 2;
     }
     const int connections = std::atoi(argv[1]);
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 512) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        std::perror("listen");
-        return 2;
-    }
-    std::printf("listening on 127.0.0.1:%d\r\n", ntohs(address.sin_port));
-    std::fflush(stdout);
+    int port = 0;
+    const int listener = ListenOnLoopback(port, 512);
+    if (listener < 0) return 2;
+    AnnounceListening(port);
 
     std::vector<char*> args(argv + 2, argv + argc);
     args.push_back(nullptr);
