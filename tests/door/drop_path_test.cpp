@@ -5,21 +5,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "dropfile_fixture.h"
 #include "gatewright/testkit/door_process.h"
 
 namespace {
 
 constexpr int Long = 20000;
-
-std::string NodeDoorSys(const std::string& name, int node) {
-    const std::string lines[] = {"COM1:", "38400", "8", std::to_string(node), "N", "0", "0", "-1", "0", name,
-                                 "Harbour Town", "555-0100", "555-0101", "SECRET", "20", "14", "03/01/24",
-                                 "2700", "45", "GR", "24", "N", "1,2", "1", "12/31/25", "42", "Z", "3", "5",
-                                 "120", "9999"};
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
 
 // Line `n` (1-based) of a CR LF text.
 std::string LineOf(const std::string& text, int n) {
@@ -45,7 +36,7 @@ TEST(DropPath, TwoNodesRunFromOneConfiguration) {
     for (int node = 1; node <= 2; ++node) {
         const std::string nodeDir = dir + "/local/Node" + std::to_string(node);
         fs::create_directories(nodeDir);
-        WriteFile(nodeDir + "/door.sys", NodeDoorSys(names[node - 1], node));
+        WriteFile(nodeDir + "/door.sys", HarbourDoorSys({.Name = names[node - 1], .Node = node}));
         DoorProcessOptions options;
         options.Args = {"lfall.cfg", "DROP=" + nodeDir + "/door.sys"};
         options.WorkDir = dir;
@@ -65,7 +56,7 @@ TEST(DropPath, TwoNodesRunFromOneConfiguration) {
         const std::string back = ReadFile(dir + "/local/Node" + std::to_string(node) + "/door.sys");
         EXPECT_EQ(LineOf(back, 4), " " + std::to_string(node) + " ") << back;
         EXPECT_EQ(LineOf(back, 10), names[node - 1]) << back;
-        EXPECT_NE(back, NodeDoorSys(names[node - 1], node)) << "written back";
+        EXPECT_NE(back, HarbourDoorSys({.Name = names[node - 1], .Node = node})) << "written back";
     }
     EXPECT_EQ(ReadFile(dir + "/lfall.cfg"), config);
     EXPECT_FALSE(fs::exists("/nowhere/DOOR.SYS"));

@@ -81,6 +81,30 @@ std::string CrLf(std::initializer_list<std::string_view> lines) {
     return out;
 }
 
+std::string HarbourDoorSys(const HarbourCaller& caller) {
+    const std::string lines[] = {
+        "COM1:", "38400", caller.DataBits, std::to_string(caller.Node), "N", "0", "0", "-1", "0", caller.Name,
+        "Harbour Town", "555-0100", "555-0101", "SECRET", "20", "14", "03/01/24", std::to_string(caller.Minutes * 60),
+        std::to_string(caller.Minutes), "GR", "24", "N", "1,2", "1", "12/31/25", "42", "Z", "3", "5", "120", "9999",
+    };
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+BareLfDoorSys::BareLfDoorSys(const std::string& speed) {
+    WriteFile(dir + "/door.cfg", dir + "/door.sys\nThe Test Board\nMorgan\nVale\n");
+    const std::string lines[] = {"COM1:", speed, "8", "1", "N", "0", "0", "-1", "-1", "JOHN CALLER",
+                                 "Springfield", "555-0100", "555-0101", "SECRET", "10", "5",
+                                 "12-01-26", "3600", "60", "GR", "24", "N", "1", "1", "12-31-99", "7",
+                                 "Z", "0", "0", "0", "9999"};
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    WriteFile(dir + "/door.sys", text);
+}
+
+bool BareLfDoorSys::WrittenBack() const { return ReadFile(dir + "/door.sys").find("\r\n") != std::string::npos; }
+
 ReplacementCounter::ReplacementCounter(const std::string& directory, const std::string& name)
     : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(name) {
     if (fd_ >= 0) inotify_add_watch(fd_, directory.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);

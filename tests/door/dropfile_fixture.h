@@ -65,6 +65,26 @@ int EndStatusOf(Action&& action);
 // Lines joined with CR LF, each line ended.
 std::string CrLf(std::initializer_list<std::string_view> lines);
 
+// DOOR.SYS (31 lines, CR LF) for a remote caller from Harbour Town on COM1
+// at 38400 with ANSI graphics, page bell on.
+struct HarbourCaller {
+    std::string Name;
+    int Node = 3;
+    int Minutes = 45;
+    std::string DataBits = "8";
+};
+std::string HarbourDoorSys(const HarbourCaller& caller);
+
+// A directory for a driver on the door library: door.cfg naming door.sys,
+// and door.sys for a remote caller on COM1 at `speed` written with bare LF
+// line ends. The door writes it back with CR LF, so the line ends show
+// whether the write-back ran.
+struct BareLfDoorSys {
+    explicit BareLfDoorSys(const std::string& speed);
+    std::string dir = MakeTempDir();
+    bool WrittenBack() const;
+};
+
 // Counts the times a file is put in place in a directory (a rename onto
 // it), so a test can tell a drop file was written back once.
 class ReplacementCounter {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "dropfile_fixture.h"
 #include "gatewright/testkit/door_process.h"
 
 namespace {
@@ -21,16 +22,6 @@ std::string SampleDir() {
     fs::copy_file(sample / "lfall.cfg", fs::path(dir) / "lfall.cfg");
     fs::copy(sample / "topics", fs::path(dir) / "topics", fs::copy_options::recursive);
     return dir;
-}
-
-std::string DoorSys(const std::string& dataBits) {
-    const char* lines[] = {"COM1:", "38400", dataBits.c_str(), "3", "N", "0", "0", "-1", "0", "ROBIN ASH",
-                           "Harbour Town", "555-0100", "555-0101", "SECRET", "20", "14", "03/01/24",
-                           "2700", "45", "GR", "24", "N", "1,2", "1", "12/31/25", "42", "Z", "3", "5",
-                           "120", "9999"};
-    std::string text;
-    for (const char* line : lines) text += std::string(line) + "\r\n";
-    return text;
 }
 
 // A telnet DOOR32.SYS with `handle` on line 2 and `node` on line 11.
@@ -90,7 +81,7 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
             for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
             return text;
         };
-        WriteFile(dir + "/DOOR.SYS", DoorSys(c.dataBits));
+        WriteFile(dir + "/DOOR.SYS", HarbourDoorSys({.Name = "ROBIN ASH", .DataBits = c.dataBits}));
         WriteFile(dir + "/door32.sys", c.door32);
         DoorProcessOptions options;
         options.Args = {"lfall.cfg"};
@@ -125,7 +116,7 @@ TEST(FailureEnd, EachFailureGivesItsLinesStatusAndLogLines) {
 TEST(FailureEnd, ADropFileThatCannotBeWrittenBackEndsWithStatusOne) {
     const std::string dir = SampleDir();
     std::filesystem::create_directory(dir + "/node1");
-    WriteFile(dir + "/node1/DOOR.SYS", DoorSys("8"));
+    WriteFile(dir + "/node1/DOOR.SYS", HarbourDoorSys({.Name = "ROBIN ASH"}));
     DoorProcessOptions options;
     options.Args = {"lfall.cfg", "DROP=" + dir + "/node1/DOOR.SYS"};
     options.WorkDir = dir;
@@ -145,7 +136,7 @@ TEST(FailureEnd, ADropFileThatCannotBeWrittenBackEndsWithStatusOne) {
 
 TEST(FailureEnd, ANormalEndIsStatusZeroAndLogsNothing) {
     const std::string dir = SampleDir();
-    WriteFile(dir + "/DOOR.SYS", DoorSys("8"));
+    WriteFile(dir + "/DOOR.SYS", HarbourDoorSys({.Name = "ROBIN ASH"}));
     DoorProcessOptions options;
     options.Args = {"lfall.cfg"};
     options.WorkDir = dir;

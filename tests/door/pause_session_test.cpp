@@ -6,28 +6,16 @@
 #include <csignal>
 #include <string>
 
+#include "dropfile_fixture.h"
 #include "gatewright/testkit/door_process.h"
 
 namespace {
 
 constexpr int Long = 20000;
 
-// A DOOR.SYS caller at 2400 bps on the caller pseudo-terminal. The drop file
-// is written with bare LF line ends: the door writes it back with CR LF, so
-// its line ends show whether the write-back ran.
-struct RemoteCaller {
-    std::string dir = MakeTempDir();
-
-    RemoteCaller() {
-        WriteFile(dir + "/door.cfg", dir + "/door.sys\nThe Test Board\nMorgan\nVale\n");
-        const char* lines[] = {"COM1:", "2400", "8", "1", "N", "0", "0", "-1", "-1", "JOHN CALLER",
-                               "Springfield", "555-0100", "555-0101", "SECRET", "10", "5",
-                               "12-01-26", "3600", "60", "GR", "24", "N", "1", "1", "12-31-99", "7",
-                               "Z", "0", "0", "0", "9999"};
-        std::string text;
-        for (const char* line : lines) text += std::string(line) + "\n";
-        WriteFile(dir + "/door.sys", text);
-    }
+// A DOOR.SYS caller at 2400 bps on the caller pseudo-terminal.
+struct RemoteCaller : BareLfDoorSys {
+    RemoteCaller() : BareLfDoorSys("2400") {}
 
     DoorProcessOptions Pausing() const {
         DoorProcessOptions options;
@@ -38,8 +26,6 @@ struct RemoteCaller {
         options.Env = {"PROMPT_STEPS=show Start|pause 300|show Never"};
         return options;
     }
-
-    bool WrittenBack() const { return ReadFile(dir + "/door.sys").find("\r\n") != std::string::npos; }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness/case_name.h"
+#include "dropfile_fixture.h"
 #include "gatewright/testkit/door_process.h"
 
 namespace {
@@ -17,21 +18,9 @@ constexpr int Long = 20000;
 // pauses 3; the door must end well within this.
 constexpr int EndWithin = 60000;
 
-// A DOOR.SYS caller on the caller pseudo-terminal, written with bare LF
-// line ends: the door writes it back with CR LF.
-struct StalledCaller {
-    std::string dir = MakeTempDir();
-
-    StalledCaller() {
-        WriteFile(dir + "/door.cfg", dir + "/door.sys\nThe Test Board\nMorgan\nVale\n");
-        const char* lines[] = {"COM1:", "38400", "8", "1", "N", "0", "0", "-1", "-1", "JOHN CALLER",
-                               "Springfield", "555-0100", "555-0101", "SECRET", "10", "5",
-                               "12-01-26", "3600", "60", "GR", "24", "N", "1", "1", "12-31-99", "7",
-                               "Z", "0", "0", "0", "9999"};
-        std::string text;
-        for (const char* line : lines) text += std::string(line) + "\n";
-        WriteFile(dir + "/door.sys", text);
-    }
+// A DOOR.SYS caller at 38400 bps on the caller pseudo-terminal.
+struct StalledCaller : BareLfDoorSys {
+    StalledCaller() : BareLfDoorSys("38400") {}
 
     DoorProcessOptions Options(const std::string& steps, const std::string& faketime) const {
         DoorProcessOptions options;
@@ -42,8 +31,6 @@ struct StalledCaller {
         options.Faketime = faketime;
         return options;
     }
-
-    bool WrittenBack() const { return ReadFile(dir + "/door.sys").find("\r\n") != std::string::npos; }
 };
 
 struct Ending {

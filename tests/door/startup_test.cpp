@@ -1,6 +1,7 @@
 // The door's start-up as a new sysop meets it: `lfall` run by hand on a
 // terminal, with a wrong command line, a broken configuration file, and in
 // local mode up to the status line.
+#include "dropfile_fixture.h"
 #include "gatewright/testkit/door_process.h"
 
 #include <gtest/gtest.h>
@@ -301,23 +302,12 @@ namespace {
 
 // A DOOR.SYS of a caller on the first port at 38400 with 45 minutes and
 // ANSI graphics.
-std::string DoorSys(const std::string& name, int minutes) {
-    const std::string lines[] = {
-        "COM1:", "38400", "8", "3", "N", "0", "0", "-1", "0", name, "Harbour Town", "555-0100",
-        "555-0101", "SECRET", "20", "14", "03/01/24", std::to_string(minutes * 60),
-        std::to_string(minutes), "GR", "24", "N", "1,2", "1", "12/31/25", "42", "Z", "3", "5", "120", "9999",
-    };
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
 // A caller from the BBS: the door reads DOOR.SYS, takes the line given as
 // PORT=, greets the caller there and shows the caller on the sysop's
 // status line; a hang-up closes the door in order.
 TEST(Startup, RemoteCallerFromDoorSys) {
     std::string dir = SampleDir();
-    WriteFile(dir + "/DOOR.SYS", DoorSys("JOHN DOE", 45));
+    WriteFile(dir + "/DOOR.SYS", HarbourDoorSys({.Name = "JOHN DOE", .Minutes = 45}));
     DoorProcessOptions options;
     options.Args = {"lfall.cfg"};
     options.WorkDir = dir;
