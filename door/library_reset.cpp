@@ -12,7 +12,7 @@
 #include "session/session_end.h"
 #include "session/session_line.h"
 #include "term/status.h"
-#include "platform/lifecycle.h"
+#include "platform/platform_reset.h"
 #include "serial/com.h"
 #include "serial/line.h"
 #include "term/caller_keys.h"

@@ -22,6 +22,7 @@
 #include "game/random_draw.h"
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
+#include "platform/platform_reset.h"
 #include "platform/wait.h"
 #include "serial/com.h"
 #include "serial/line.h"

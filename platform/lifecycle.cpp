@@ -11,9 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/closing_lines.h"
-#include "platform/wait.h"
 
 namespace {
 
@@ -215,13 +212,6 @@ void ResetSignalsNoted() {
     state.TerminateNoted = 0;
     state.HangupSeen = state.TerminateSeen = false;
     state.TerminateHandler = nullptr;
-}
-
-void ResetPlatformState() {
-    ResetSignalsNoted();
-    ResetWaitState();
-    ResetClock();
-    ResetClosingLines();
 }
 
 void RunTerminateHandler() {

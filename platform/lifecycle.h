@@ -60,12 +60,6 @@ void SetTerminateHandler(void (*handler)());
 // Forgets the signals noted and the terminate handler (for tests).
 void ResetSignalsNoted();
 
-// The platform's state as at program start, for tests run one after another
-// in one process: signals noted, the wait, the clock, the closing lines. The
-// clean-up list, the settings to restore and the signal pipe are the
-// process's own and stay.
-void ResetPlatformState();
-
 // Runs that handler; ends the program with status 0 when there is none (or
 // it returns). The wait calls it once, on the first SIGTERM or SIGHUP it
 // sees.

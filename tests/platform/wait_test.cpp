@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/lifecycle.h"
+#include "platform/platform_reset.h"
 #include "platform/wait.h"
 
 namespace {
