@@ -1,33 +1,29 @@
-// Local keys: read from the sysop's terminal through ncurses without
-// waiting and decoded (console/key_decoder) into what the door's key
-// handling expects: one character, or NUL followed by the key's scan code
-// for the sysop's function keys. Everything ncurses holds is drained into
-// the queue on each read, so no key sits in ncurses' buffer while the wait
-// sleeps.
+// Local keys: the queue of decoded keys (one character, or NUL followed by
+// the key's scan code for the sysop's function keys). Everything the
+// terminal holds is drained into the queue on each read, so no key sits in
+// ncurses' buffer while the wait sleeps.
 #include "console/local_keys.h"
-
-#include "console/key_decoder.h"
-#include "console/screen_mirror.h"
-#include "console/sysop.h"
 
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace {
 struct LocalKeysState {
     // Decoded keys, each a string of one character or NUL + scan code.
     std::deque<std::string> Keys;
+    void (*Drain)(std::deque<std::string>& keys) = nullptr;
 } state;
+
+void DrainTerminalKeys() {
+    if (state.Drain) state.Drain(state.Keys);
+}
 
 void QueueScan(char scan) { state.Keys.push_back(std::string(1, '\0') + scan); }
 void QueueChar(char c) { state.Keys.push_back(std::string(1, c)); }
 }  // namespace
 
-void DrainTerminalKeys() {
-    if (!ScreenMirrorActive()) return;
-    // A terminal resize leaves ncurses' idea of the screen stale.
-    if (ReadCursesKeys(state.Keys, ScreenMirrorUnicode())) RedrawWholeMirror();
-}
+void SetLocalKeySource(void (*drain)(std::deque<std::string>& keys)) { state.Drain = drain; }
 
 void ForgetLocalKeys() { state.Keys.clear(); }
 

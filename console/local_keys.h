@@ -1,6 +1,7 @@
 // Local keys from the sysop's keyboard.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,14 @@ void QueueLocalKeys(std::string_view keys);
 
 // Internal to the console library:
 
-// Drains every key ncurses holds into the local key queue.
-void DrainTerminalKeys();
+// Where keys come from besides the queue: a routine that appends, without
+// waiting, every key the terminal holds to the queue it is given. The
+// screen mirror sets it while it reads the terminal (nullptr: none), so
+// keys typed while nobody reads them (before the mirror starts, during the
+// shell) stay with the terminal.
+void SetLocalKeySource(void (*drain)(std::deque<std::string>& keys));
 // The keyboard's routine for the program's wait: drains the terminal into
-// the queue and says whether keys are queued. The wait is given the
-// terminal only while the mirror reads it, so keys typed while nobody reads
-// them (before the mirror starts, during the shell) never keep it awake.
+// the queue and says whether keys are queued.
 bool LocalKeysWaiting();
 // Forgets keys held in the queue (the terminal is going away; tests).
 void ForgetLocalKeys();

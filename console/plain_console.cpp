@@ -3,7 +3,7 @@
 // Headless, the messages go to standard error and there is nothing to read.
 #include "console/plain_console.h"
 
-#include "console/sysop.h"
+#include "console/sysop_tty.h"
 
 #include "console/colour_order.h"
 #include "platform/wait.h"

@@ -1,9 +1,5 @@
 #include "console/screen.h"
 
-#include "console/local_keys.h"
-#include "console/screen_save.h"
-#include "console/window.h"
-
 uint8_t TextScreen[ScreenBytes];
 uint64_t ScreenGeneration = 0;
 int ScreenCursorRow = 1;
@@ -36,12 +32,4 @@ void SetScreenCursor(int row, int column) {
     ScreenCursorRow = row;
     ScreenCursorColumn = column;
     ++ScreenGeneration;
-}
-
-void ResetConsoleState() {
-    // Keys the terminal holds are read and dropped with the queued ones.
-    while (!LocalKey().empty()) {
-    }
-    ResetWindows();
-    ResetScreenSave();
 }

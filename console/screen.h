@@ -39,9 +39,3 @@ void SetScreenCursor(int row, int column);
 // Goes up by one whenever a cell or the cursor changes, so the mirror knows
 // when there is something to draw.
 extern uint64_t ScreenGeneration;
-
-// The console as at program start, for tests run one after another in one
-// process: both windows undefined, the screen blank with its cursor at the
-// top left, no local key queued, no screen saved. The sysop's terminal
-// stays as it is.
-void ResetConsoleState();

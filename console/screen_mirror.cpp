@@ -6,11 +6,13 @@
 // the watcher). The screen's cursor is the terminal's.
 #include "console/screen_mirror.h"
 
-#include "console/sysop.h"
-
+#include "console/key_decoder.h"
+#include "console/local_keys.h"
 #include "console/screen.h"
 #include "console/screen_render.h"
+#include "console/sysop_tty.h"
 #include "platform/closing_lines.h"
+#include "platform/lifecycle.h"
 #include "platform/unique_fd.h"
 #include "platform/wait.h"
 
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ struct Mirror {
     ScreenRenderStyle Style;
     uint64_t DrawnGeneration = 0;
     bool DrawAll = true;
+    bool StopRegistered = false;
 } mirror;
 
 void Draw() {
@@ -52,6 +56,19 @@ FILE* StreamOn(int fd, const char* mode) {
     return stream;
 }
 
+// The local keys' source while the mirror reads the terminal.
+void DrainKeys(std::deque<std::string>& keys) {
+    // A terminal resize leaves ncurses' idea of the screen stale.
+    if (ReadCursesKeys(keys, mirror.Unicode)) mirror.DrawAll = true;
+}
+
+// The terminal's keys go to the local key queue, and its descriptor to the
+// program's wait, while the mirror reads it; fd -1: neither.
+void ReadKeysFrom(int fd) {
+    SetLocalKeySource(fd >= 0 ? DrainKeys : nullptr);
+    SetLocalKeyboard(fd, fd >= 0 ? LocalKeysWaiting : nullptr);
+}
+
 void CloseStreams() {
     if (mirror.Output) std::fclose(mirror.Output);
     if (mirror.Input) std::fclose(mirror.Input);
@@ -62,7 +79,11 @@ void CloseStreams() {
 
 bool ScreenMirrorActive() { return mirror.Screen != nullptr && !mirror.Suspended; }
 
-bool ScreenMirrorUnicode() { return mirror.Unicode; }
+void StopScreenMirrorAtEnd() {
+    if (mirror.StopRegistered) return;
+    mirror.StopRegistered = true;
+    RegisterCleanup(StopScreenMirror);
+}
 
 void StartScreenMirror() {
     StopScreenMirrorAtEnd();
@@ -81,7 +102,7 @@ void StartScreenMirror() {
     mirror.Suspended = false;
     mirror.DrawAll = true;
     Draw();
-    SetLocalKeyboard(fd, LocalKeysWaiting);
+    ReadKeysFrom(fd);
 }
 
 void RefreshScreenMirror() {
@@ -92,7 +113,7 @@ void RefreshScreenMirror() {
 
 void SuspendScreenMirror() {
     if (!ScreenMirrorActive()) return;
-    SetLocalKeyboard(-1, nullptr);
+    ReadKeysFrom(-1);
     def_prog_mode();
     endwin();
     mirror.Suspended = true;
@@ -104,12 +125,12 @@ void ResumeScreenMirror() {
     mirror.Suspended = false;
     mirror.DrawAll = true;
     Draw();
-    SetLocalKeyboard(SysopTerminalFd(), LocalKeysWaiting);
+    ReadKeysFrom(SysopTerminalFd());
 }
 
 void StopScreenMirror() {
     if (mirror.Screen) {
-        SetLocalKeyboard(-1, nullptr);
+        ReadKeysFrom(-1);
         if (!mirror.Suspended) endwin();
         delscreen(mirror.Screen);
         mirror.Screen = nullptr;
@@ -124,5 +145,3 @@ void StopScreenMirror() {
     }
 }
 
-// A terminal resize leaves ncurses' idea of the screen stale: draw it all.
-void RedrawWholeMirror() { mirror.DrawAll = true; }

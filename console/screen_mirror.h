@@ -1,6 +1,7 @@
 // The ncurses mirror of the text screen on the sysop's terminal. Started on
 // the first refresh after the plain console is done; the wait refreshes it
-// before it sleeps. When it stops, the closing lines
+// before it sleeps. While it draws, it reads the terminal's keys into the
+// local key queue (console/local_keys.h). When it stops, the closing lines
 // (platform/closing_lines.h) are written to the terminal (or standard
 // error).
 #pragma once
@@ -17,9 +18,5 @@ void StopScreenMirror();     // modes put back; runs once at program end
 // stopped); keys are read through ncurses only then.
 bool ScreenMirrorActive();
 
-// True when the sysop's terminal is in a UTF-8 locale: it shows CP437 as
-// Unicode and its keys arrive as UTF-8 characters.
-bool ScreenMirrorUnicode();
-
-// The next refresh draws the whole screen (after a terminal resize).
-void RedrawWholeMirror();
+// Registers StopScreenMirror as a clean-up routine, once.
+void StopScreenMirrorAtEnd();

@@ -9,6 +9,8 @@
 // This header gathers the parts for the levels above the console.
 #pragma once
 
+#include "console/console_bell.h"
+#include "console/console_reset.h"
 #include "console/local_keys.h"
 #include "console/plain_console.h"
 #include "console/screen_mirror.h"

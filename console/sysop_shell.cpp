@@ -3,7 +3,8 @@
 #include "console/sysop_shell.h"
 
 #include "console/local_keys.h"
-#include "console/sysop.h"
+#include "console/screen_mirror.h"
+#include "console/sysop_tty.h"
 
 #include <fcntl.h>
 

@@ -4,7 +4,7 @@
 #include "console/window.h"
 
 #include "console/ansi_interpreter.h"
-#include "console/sysop_terminal.h"
+#include "console/console_bell.h"
 #include "console/screen.h"
 #include "console/window_record.h"
 

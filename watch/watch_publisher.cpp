@@ -15,7 +15,7 @@
 
 #include "console/screen.h"
 #include "console/sysop.h"
-#include "console/sysop_terminal.h"
+#include "console/console_bell.h"
 #include "platform/clock.h"
 #include "platform/unique_fd.h"
 #include "platform/lifecycle.h"
