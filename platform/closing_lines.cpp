@@ -20,12 +20,12 @@ void WriteToStandardError() { WriteClosingLines(STDERR_FILENO, "\n"); }
 }  // namespace
 
 std::string PrintableText(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown) {
+    std::string printable(text);
+    for (char& c : printable) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 32 || byte == 127) c = '?';
     }
-    return shown;
+    return printable;
 }
 
 void AddClosingLine(std::string_view text) {
