@@ -11,6 +11,7 @@
 #include "serial/output_drain.h"
 #include "platform/lifecycle.h"
 #include "serial/port_table.h"
+#include "serial/rlogin_layer.h"
 #include "serial/service.h"
 
 constinit Channel Channels[ChannelCount];
@@ -258,6 +259,12 @@ int ComOverflowCount(int port) {
 void ComResetDriver() {
     ComShutdown();
     LoadDefaultPortTable();
+}
+
+RloginLink* ComRloginLink(int port) {
+    Channel* channel = ChannelOfPort(port);
+    if (channel == nullptr || !channel->Line) return nullptr;
+    return RloginLinkOf(channel->Line.get());
 }
 
 void ComDropTransmit(int port) {

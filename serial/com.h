@@ -27,12 +27,13 @@
 #include <string_view>
 
 #include "platform/failure.h"
+#include "serial/port_table.h"
 #include "serial/ring.h"
+
+class RloginLink;
 
 constexpr int ReadLimit = 1024;
 
-void ComSetPort(int port, unsigned address, int irq, int16_t& status);
-void ComPs2Ports();
 void ComOpen(int port, int speedCode, int parity, int stopBits, int dataBits, int16_t& status);
 // Lets the queued output go out first (serial/output_drain.h), then puts
 // the device back as found.
@@ -59,8 +60,8 @@ const Failure& ComOpenFailure();
 // Bytes dropped because the receive ring was full (overruns included).
 int ComOverflowCount(int port);
 
-// The port table entry (base address and IRQ) of a port, for tests.
-void ComPortEntry(int port, unsigned& address, int& irq);
+// The rlogin link of an open port's connection, or nullptr when it has none.
+RloginLink* ComRloginLink(int port);
 
 // Empties the transmit ring and what the kernel still holds for the device
 // (a line that hung up, or a caller who stopped reading, takes nothing more).

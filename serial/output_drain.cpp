@@ -4,7 +4,6 @@
 
 #include "platform/clock.h"
 #include "platform/wait.h"
-#include "serial/com.h"
 #include "serial/port_table.h"
 #include "serial/service.h"
 
@@ -31,7 +30,7 @@ void DrainBeforeClose(Channel& channel) {
     const int64_t deadline = NowMs() + std::min(LongestDrainMs, 2 * SendingTimeMs(waiting, speed) + 200);
     for (;;) {
         if (CarrierGone(channel)) {
-            ComDropTransmit(channel.Port);
+            channel.Tx.Clear();
             channel.Line->DropOutput();
             return;
         }

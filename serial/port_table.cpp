@@ -1,7 +1,5 @@
 #include "serial/port_table.h"
 
-#include "serial/com.h"
-
 namespace {
 
 constexpr unsigned DefaultAddress[PortCount + 1] = {

@@ -2,6 +2,8 @@
 // speed table.
 #pragma once
 
+#include <cstdint>
+
 constexpr int PortCount = 16;
 
 struct PortTableRecord {
@@ -9,6 +11,14 @@ struct PortTableRecord {
     int Irq[PortCount + 1];
 };
 extern PortTableRecord PortTable;
+
+// Sets a port's base address and IRQ: status 0 done, -1 port outside 1-16,
+// -14 IRQ above 15.
+void ComSetPort(int port, unsigned address, int irq, int16_t& status);
+// The PS/2 table: ports 3 to 8 at their PS/2 addresses, IRQ 3 from port 2 on.
+void ComPs2Ports();
+// The port table entry (base address and IRQ) of a port, for tests.
+void ComPortEntry(int port, unsigned& address, int& irq);
 
 // Puts the default addresses and IRQs back.
 void LoadDefaultPortTable();

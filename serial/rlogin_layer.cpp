@@ -1,6 +1,5 @@
 #include "serial/rlogin_layer.h"
 
-#include "serial/channel.h"
 #include "serial/layer_wire.h"
 
 ReadResult RloginLayer::Read(unsigned char* into, size_t length) {
@@ -14,10 +13,8 @@ void RloginLayer::DropOutput() {
     ConnectionLayer::DropOutput();
 }
 
-RloginLink* ComRloginLink(int port) {
-    Channel* channel = ChannelOfPort(port);
-    if (channel == nullptr || !channel->Line) return nullptr;
-    for (Connection* line = channel->Line.get(); line != nullptr; line = line->Below())
+RloginLink* RloginLinkOf(Connection* line) {
+    for (; line != nullptr; line = line->Below())
         if (auto* layer = dynamic_cast<RloginLayer*>(line)) return &layer->Link();
     return nullptr;
 }

@@ -29,5 +29,6 @@ private:
     std::string data_;  // the caller's bytes of one read
 };
 
-// The rlogin link of an open port's connection, or nullptr when it has none.
-RloginLink* ComRloginLink(int port);
+// The rlogin link among `line` and the connections below it, or nullptr
+// when none is an rlogin layer.
+RloginLink* RloginLinkOf(Connection* line);
