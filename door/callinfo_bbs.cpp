@@ -2,7 +2,6 @@
 
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
-#include "door/dropfiles.h"
 #include "session/number_text.h"
 #include "gatewright/session.h"
 #include "term/status.h"
@@ -31,10 +30,6 @@ std::string TextWord(const DropFileLines& file, int line, std::string_view item)
 }
 
 }  // namespace
-
-DropFileState DropFiles;
-
-void ResetDropFiles() { DropFiles = DropFileState{}; }
 
 void ReadCallInfo(const std::string& irqText, const std::string& addressText) {
     StartDropFileRead();

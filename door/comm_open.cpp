@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/dooropen.h"
+#include "door/door_start.h"
 #include "door/startup_messages.h"
 #include "gatewright/session.h"
 #include "serial/com.h"

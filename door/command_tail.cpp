@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "door/dooropen.h"
 #include "session/text_helpers.h"
 
 std::string CommandTail(int argc, char** argv) {

@@ -1,7 +1,7 @@
 #include "door/door32_sys.h"
 
 #include "console/sysop.h"
-#include "door/dooropen.h"
+#include "door/door_start.h"
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
 #include "gatewright/session.h"

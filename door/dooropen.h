@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "door/command_tail.h"
-#include "door/textfile.h"
 #include "gatewright/door.h"
 
 // DoorOpen (gatewright/door.h) leaves `ConfigFile` open at line 5.
@@ -32,29 +31,3 @@ void ReadDropFile();
 // and window 2, rows 24 and 25 (the status area), both interpreting ANSI;
 // window 1 is current.
 void DefineDoorWindows();
-
-// The local-mode reader: asks the person at the sysop's terminal for a name
-// and the ANSI choice.
-void LocalLogin();
-
-// What the start-up leaves for the rest of the session.
-struct DoorStartState {
-    // The configuration file, left open at line 5 for the game.
-    TextFile ConfigFile;
-    // The "IRQ=" and "ADDR=&H" tokens cut from the command tail (each whole,
-    // or empty), handed to the drop-file reader.
-    std::string IrqToken;
-    std::string AddressToken;
-    // The drop-file line the data bits came from, for the message when the
-    // line cannot open with them; 0 when the kind has no such line.
-    int DataBitsLine = 0;
-    // "RAW": a DOOR32.SYS socket carries plain bytes (no telnet layer).
-    bool RawSocket = false;
-    // "ALIAS": the caller's name is DOOR32.SYS line 7 (the handle the
-    // caller goes by on the board) instead of line 6 (the real name).
-    bool AliasName = false;
-};
-extern DoorStartState DoorStart;
-
-// Puts DoorStart back to program start (the file closed).
-void ResetDoorStart();

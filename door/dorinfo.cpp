@@ -2,10 +2,9 @@
 
 #include <cstddef>
 
-#include "door/dooropen.h"
+#include "door/door_start.h"
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
-#include "door/dropfiles.h"
 #include "gatewright/session.h"
 #include "term/status.h"
 #include "session/text_helpers.h"

@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "console/sysop.h"
-#include "door/dooropen.h"
 #include "gatewright/failure_report.h"
 #include "gatewright/session.h"
 #include "door/comm_open.h"
@@ -193,3 +192,7 @@ void ReplaceDropFile(const std::string& path, const std::string& contents) {
     UniqueFd dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) ::fsync(dir.Get());
 }
+
+DropFileState DropFiles;
+
+void ResetDropFiles() { DropFiles = DropFileState{}; }

@@ -79,3 +79,12 @@ void WriteDropFileSafely(Writer&& writer) {
 // first. When no file can be created in the directory, the old file is
 // rewritten in place instead; only when that fails too is it a failure.
 void ReplaceDropFile(const std::string& path, const std::string& contents);
+
+// What a reader leaves for its writer.
+struct DropFileState {
+    // CALLINFO.BBS: whether the caller was remote when the file was read.
+    bool CallerWasRemote = false;
+};
+extern DropFileState DropFiles;
+void ResetDropFiles();
+

@@ -2,11 +2,10 @@
 #include "door/dropfiles.h"
 
 #include "door/callinfo_bbs.h"
-#include "door/command_tail.h"
 #include "door/door32_sys.h"
 #include "door/door_server.h"
 #include "door/door_sys.h"
-#include "door/dooropen.h"
+#include "door/local_login.h"
 #include "door/dorinfo.h"
 #include "door/pcboard_sys.h"
 #include "session/text_helpers.h"

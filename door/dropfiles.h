@@ -34,12 +34,3 @@ const DropFileKind* FindDropFileKind(std::string_view kind);
 // tests ignore case: Linux BBS packages commonly write lower-case names, and
 // taking "door.sys" for a PCBOARD.SYS would read the wrong file.
 std::string DropKindOfPath(std::string_view line);
-
-// What a reader leaves for its writer.
-struct DropFileState {
-    // CALLINFO.BBS: whether the caller was remote when the file was read.
-    bool CallerWasRemote = false;
-};
-extern DropFileState DropFiles;
-void ResetDropFiles();
-

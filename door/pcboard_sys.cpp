@@ -4,7 +4,6 @@
 
 #include "door/dropfile_common.h"
 #include "door/dropfile_items.h"
-#include "door/dropfiles.h"
 #include "gatewright/session.h"
 #include "term/status.h"
 #include "session/text_helpers.h"

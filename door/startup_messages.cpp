@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "console/sysop.h"
-#include "door/command_tail.h"
-#include "door/dooropen.h"
 #include "gatewright/failure_report.h"
 #include "session/text_helpers.h"
 #include "door/textfile.h"

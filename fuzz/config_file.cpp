@@ -1,7 +1,7 @@
 // The configuration file: the door library's lines 1 to 4 (with the
 // drop-file kind line 1 names), then the game's lines 5 to 17.
 #include "door/config_file.h"
-#include "door/dooropen.h"
+#include "door/door_start.h"
 #include "door/dropfiles.h"
 #include "gatewright/session.h"
 #include "fuzz_door.h"

@@ -1,7 +1,7 @@
 // The game's lines of the configuration file (lines 5 to 17).
 #include "game/game_lines.h"
 
-#include "door/dooropen.h"
+#include "door/door_start.h"
 #include "gatewright/failure_report.h"
 #include "session/text_helpers.h"
 #include "game/game_failure.h"

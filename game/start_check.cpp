@@ -14,6 +14,7 @@
 
 #include "door/command_tail.h"
 #include "door/door_server.h"
+#include "door/door_start.h"
 #include "door/dooropen.h"
 #include "door/rlogin_peers.h"
 #include "session/number_text.h"

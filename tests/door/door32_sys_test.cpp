@@ -11,6 +11,7 @@
 #include <string>
 
 #include "door/door32_sys.h"
+#include "door/door_start.h"
 #include "door/dooropen.h"
 #include "door/dropfiles.h"
 #include "gatewright/session.h"

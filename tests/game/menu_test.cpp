@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/sysop.h"
+#include "door/door_start.h"
 #include "door/dooropen.h"
 #include "game/game_failure.h"
 #include "game/game_lines.h"

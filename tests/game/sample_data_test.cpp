@@ -2,6 +2,7 @@
 // loads them, and hold what a sysop's first game needs.
 #include <gtest/gtest.h>
 
+#include "door/door_start.h"
 #include "door/dooropen.h"
 #include "game/game_lines.h"
 #include "game/game_session.h"

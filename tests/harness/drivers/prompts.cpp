@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "door/command_tail.h"
 #include "door/doorclose.h"
+#include "door/door_start.h"
 #include "door/dooropen.h"
 #include "session/number_text.h"
 #include "gatewright/session.h"
