@@ -13,6 +13,7 @@
 #include "gatewright/session.h"
 #include "door/comm_open.h"
 #include "session/session_line.h"
+#include "harness/com_port.h"
 #include "harness/line_pump.h"
 #include "platform/lifecycle.h"
 #include "platform/wait.h"
@@ -147,20 +148,7 @@ TEST_F(CommOpenTest, APortOutsideTheTableIsRefused) {
 
 // The session line over a port the driver opened itself: the carrier, what
 // is still queued when it is lost, and local mode.
-class SerialLine : public CommOpenTest {
-protected:
-    void Open8N1() {
-        int16_t status = 99;
-        ComOpen(1, -384, 0, 1, 8, status);
-        ASSERT_EQ(status, 0);
-    }
-    int Queued() {
-        int queued = 0, sent = 0;
-        int16_t status = 0;
-        ComQueued(1, queued, sent, status);
-        return queued;
-    }
-};
+using SerialLine = CommOpenTest;
 
 TEST_F(SerialLine, CarrierIsLostWhenTheCallerHangsUp) {
     Open8N1();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/com_port.h"
 #include "harness/fake_connection.h"
 #include "harness/session_port.h"
 #include "platform/clock.h"
@@ -33,20 +34,12 @@ protected:
 
     void Open() {
         GiveSessionConnection(line.TakeConnection());
-        int16_t status = 99;
-        ComOpen(1, -384, 0, 1, 8, status);
-        ASSERT_EQ(status, 0);
+        Open8N1();
     }
     void Write(const std::string& text) {
         int16_t status = 99;
         ComWrite(1, text, status);
         ASSERT_EQ(status, 0);
-    }
-    int Queued() {
-        int queued = 0, sent = 0;
-        int16_t status = 0;
-        ComQueued(1, queued, sent, status);
-        return queued;
     }
     std::string Read() {
         int16_t status = 0;

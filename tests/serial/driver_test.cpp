@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "harness/com_port.h"
 #include "harness/line_pump.h"
 #include "harness/session_port.h"
 #include "platform/clock.h"
@@ -34,21 +35,9 @@ protected:
         StandInSessionPort(0);
     }
 
-    void Open8N1() {
-        int16_t status = 99;
-        ComOpen(1, -384, 0, 1, 8, status);
-        ASSERT_EQ(status, 0);
-    }
-
     int RxCount() {
         int16_t status = 0;
         return ComRxCount(1, status);
-    }
-    int Queued() {
-        int queued = 0, sent = 0;
-        int16_t status = 0;
-        ComQueued(1, queued, sent, status);
-        return queued;
     }
     // Waits in the driver's own wait until `count` bytes are in the ring.
     bool WaitForRx(int count) {

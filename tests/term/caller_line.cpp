@@ -37,17 +37,21 @@ void CallerLineTest::TearDown() {
     caller_.reset();
 }
 
-void CallerLineTest::OpenCallerLine() {
-    // The driver opens the slave by its path; the test keeps no copy open,
-    // so that closing the master is a hang-up.
-    caller_.emplace();
-    ASSERT_TRUE(caller_->IsOpen());
-    CallerLine.PortPath = caller_->SlavePath();
+void OpenSessionLineOn(const PseudoTerminal& line) {
+    CallerLine.PortPath = line.SlavePath();
     DoorSession.CommPort = 1;
     DoorSession.BaudRate = 2400;
     DoorSession.DataBits = 8;
     DoorSession.Graphics = 1;
     CommOpen("", "");
+}
+
+void CallerLineTest::OpenCallerLine() {
+    // The driver opens the slave by its path; the test keeps no copy open,
+    // so that closing the master is a hang-up.
+    caller_.emplace();
+    ASSERT_TRUE(caller_->IsOpen());
+    OpenSessionLineOn(*caller_);
 }
 
 std::string CallerLineTest::CallerReceived() {

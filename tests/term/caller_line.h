@@ -12,6 +12,10 @@
 
 #include "gatewright/testkit/pseudo_terminal.h"
 
+// The session's port 1 on `line` at 2400 bps, 8N1, ANSI graphics, opened
+// as the door opens it.
+void OpenSessionLineOn(const PseudoTerminal& line);
+
 class CallerLineTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,5 +1,7 @@
 #include "input_fixture.h"
 
+#include "caller_line.h"
+
 #include "console/screen.h"
 #include "console/sysop.h"
 #include "console/window.h"
@@ -7,7 +9,6 @@
 #include "door/doorclose.h"
 #include "door/dooropen.h"
 #include "gatewright/session.h"
-#include "door/comm_open.h"
 #include "session/session_line.h"
 #include "gatewright/testkit/door_process.h"
 #include "harness/door_state.h"
@@ -69,12 +70,7 @@ int64_t InputTest::ElapsedMs() const { return NowMs() - startMs_; }
 void InputTest::OpenCallerLine() {
     caller_.emplace(PtyOptions{.KeepSlave = true, .RawSlave = true, .NonBlockingMaster = true});
     ASSERT_TRUE(caller_->IsOpen());
-    CallerLine.PortPath = caller_->SlavePath();
-    DoorSession.CommPort = 1;
-    DoorSession.BaudRate = 2400;
-    DoorSession.DataBits = 8;
-    DoorSession.Graphics = 1;
-    CommOpen("", "");
+    OpenSessionLineOn(*caller_);
 }
 
 void InputTest::CallerTypes(std::string_view bytes) {
