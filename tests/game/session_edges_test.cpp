@@ -67,11 +67,8 @@ TEST(SessionEdges, NamesInTheListReachCallersAsPlainText) {
     WriteFile(dir.Path + "/LFALL.SCR", RecordBytes('Y', evil, "240301", 99) + std::string(14 * 36, '\0'));
     DoorProcess door(GameSessionOptions(dir));
     ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait));
-    door.SendCaller("\r");
-    ASSERT_TRUE(door.WaitCallerBytes(" Command: V,P,C,Q:  ", Wait));
-    door.ClearCallerBytes();
-    door.SendCaller("V\r");
-    ASSERT_TRUE(door.WaitCallerBytes("Hit ENTER to continue ", Wait));
+    ASSERT_NO_FATAL_FAILURE(Answer(door, "\r", " Command: V,P,C,Q:  "));
+    ASSERT_NO_FATAL_FAILURE(Answer(door, "V\r", "Hit ENTER to continue "));
     VtScreen& s = door.CallerScreen();
     EXPECT_EQ(s.Row(5).substr(0, 44), "@CLS@@X1F?[2J?                240301     99 ") << s.Text();
     EXPECT_EQ(s.Foreground(5, 1), 14);

@@ -47,11 +47,8 @@ TEST(Topwipe, KeepsBytesAfterRecordSixteenAndGameListsOnlyHeader) {
 
     DoorProcess door(GameSessionOptions(dir));
     ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait));
-    door.SendCaller("\r");
-    ASSERT_TRUE(door.WaitCallerBytes(" Command: V,P,C,Q:  ", Wait));
-    door.ClearCallerBytes();
-    door.SendCaller("V\r");
-    ASSERT_TRUE(door.WaitCallerBytes("Hit ENTER to continue ", Wait));
+    ASSERT_NO_FATAL_FAILURE(Answer(door, "\r", " Command: V,P,C,Q:  "));
+    ASSERT_NO_FATAL_FAILURE(Answer(door, "V\r", "Hit ENTER to continue "));
     VtScreen& s = door.CallerScreen();
     EXPECT_EQ(s.Row(4).substr(0, 46), " NAME                          DATE      SCORE");
     for (int row = 5; row <= 21; ++row) EXPECT_EQ(s.Row(row), std::string(80, ' ')) << row;
