@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include "serial/modem_lines.h"
+
 namespace {
 
 // The thread's stop signal: its handler does nothing, so that a blocked
@@ -46,7 +48,7 @@ uint32_t CarrierDropsBetween(bool before, bool after, int transitions) {
 bool ModemWatch::Start(int fd) {
     Stop();
     int lines = 0;
-    if (ioctl(fd, TIOCMGET, &lines) != 0) return false;
+    if (ReadModemLines(fd, lines) != 0) return false;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     fd_ = fd;
@@ -126,10 +128,10 @@ void ModemWatch::Notify() {
 
 bool ModemWatch::Look() {
     int lines = 0;
-    if (ioctl(fd_, TIOCMGET, &lines) != 0) return false;
+    if (ReadModemLines(fd_, lines) != 0) return false;
     bool carrier = (lines & TIOCM_CD) != 0;
     serial_icounter_struct counts {};
-    bool haveCount = ioctl(fd_, TIOCGICOUNT, &counts) == 0;
+    bool haveCount = ReadModemCounts(fd_, counts) == 0;
     bool changed = false;
     if (haveLook_) {
         int transitions = haveCount && haveCount_ ? counts.dcd - dcdCount_ : -1;
@@ -148,7 +150,7 @@ bool ModemWatch::Look() {
 void ModemWatch::Watch() {
     while (!stopping_.load()) {
         if (!polling_.load()) {
-            int result = ioctl(fd_, TIOCMIWAIT, WatchedLines);
+            int result = WaitModemChange(fd_, WatchedLines);
             if (result == 0 || errno == EINTR) {
                 if (Look()) Notify();
                 continue;

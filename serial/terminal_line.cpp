@@ -8,6 +8,7 @@
 #include "platform/lifecycle.h"
 #include "serial/connection.h"
 #include "serial/custom_speed.h"
+#include "serial/modem_lines.h"
 #include "serial/port_table.h"
 
 namespace {
@@ -68,21 +69,20 @@ void TerminalLine::Take(int fd, const LineCodes& codes, KeptSettings kept) {
     fd_ = fd;
     saved_ = found;
     saved_.c_cflag &= ~HUPCL;
-    tcsetattr(fd, TCSANOW, &saved_);
+    SetLineSettings(fd, saved_);
     RegisterTerminalRestore(fd, saved_);
 
     int lines = 0;
-    hasModemLines_ = ioctl(fd, TIOCMGET, &lines) == 0;
+    hasModemLines_ = ReadModemLines(fd, lines) == 0;
     savedModemLines_ = lines;
 
     termios settings = LineSettings(found, codes.SpeedCode, codes.Parity, codes.StopBits, codes.DataBits, kept);
-    tcsetattr(fd, TCSANOW, &settings);
+    SetLineSettings(fd, settings);
     int speed = SpeedOfCode(codes.SpeedCode);
     if (!kept.Speed && speed != 0 && TermiosSpeed(speed) == B0) SetFreeLineSpeed(fd, speed);
 
     if (hasModemLines_) {
-        int raise = TIOCM_DTR | TIOCM_RTS;
-        ioctl(fd, TIOCMBIS, &raise);
+        RaiseModemLines(fd, TIOCM_DTR | TIOCM_RTS);
         watch_ = std::make_unique<ModemWatch>();
         if (!watch_->Start(fd)) watch_.reset();
     }
@@ -91,14 +91,14 @@ void TerminalLine::Take(int fd, const LineCodes& codes, KeptSettings kept) {
 void TerminalLine::Release() {
     if (fd_ < 0) return;
     watch_.reset();
-    tcsetattr(fd_, TCSANOW, &saved_);
+    SetLineSettings(fd_, saved_);
     ForgetTerminalRestore(fd_);
     if (hasModemLines_) {
         int dtrRts = TIOCM_DTR | TIOCM_RTS;
         int on = savedModemLines_ & dtrRts;
         int off = dtrRts & ~on;
-        if (on) ioctl(fd_, TIOCMBIS, &on);
-        if (off) ioctl(fd_, TIOCMBIC, &off);
+        if (on) RaiseModemLines(fd_, on);
+        if (off) LowerModemLines(fd_, off);
     }
     fd_ = -1;
     hasModemLines_ = false;
@@ -106,7 +106,7 @@ void TerminalLine::Release() {
 
 int TerminalLine::OutputQueue(int writeFd) const {
     int queued = 0;
-    if (!Taken() || ioctl(writeFd, TIOCOUTQ, &queued) != 0) return 0;
+    if (!Taken() || ReadOutputQueue(writeFd, queued) != 0) return 0;
     return queued;
 }
 
@@ -122,14 +122,14 @@ int TerminalLine::Speed(int writeFd, int fallback) const {
 }
 
 void TerminalLine::DropOutput(int writeFd) const {
-    if (Taken()) tcflush(writeFd, TCOFLUSH);
+    if (Taken()) DropLineOutput(writeFd);
 }
 
 int TerminalLine::ModemLines() const {
     if (watch_ && watch_->CarrierDrops() > 0) return ModemLinesGone;
     if (!hasModemLines_) return ModemLinesUp;
     int lines = 0;
-    if (ioctl(fd_, TIOCMGET, &lines) != 0) {
+    if (ReadModemLines(fd_, lines) != 0) {
         if (errno == EIO) return ModemLinesGone;
         return 0;
     }

@@ -89,7 +89,7 @@ std::vector<std::string> ChildEnvironment(const DoorProcessOptions& options) {
         std::string name = NameOf(text);
         if (name == "TERM" || name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0 ||
             name == "LINES" || name == "COLUMNS" || name == "TERMINFO" || name == "LFALL_CLOCK" ||
-            name == "XDG_RUNTIME_DIR")
+            name == "LFALL_MODEM_LINES" || name == "XDG_RUNTIME_DIR")
             continue;
         if (name == "ASAN_OPTIONS") {
             asanOptions = *entry + strlen("ASAN_OPTIONS=");

@@ -1,6 +1,6 @@
 // A real serial line's modem lines under a whole session: the door on a
-// pseudo-terminal given DCD and an output queue by the fake-modem preload
-// library. A carrier drop at an idle prompt ends the session at once (the
+// pseudo-terminal given DCD and an output queue by a fake modem (the
+// LFALL_MODEM_LINES state file). A carrier drop at an idle prompt ends the session at once (the
 // door would not wake by itself for most of a minute); the close lets the
 // queued output go out before the settings go back, and drops it at once
 // when the carrier is gone.
@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "harness/game_fixture.h"
-#include "preload/fake_modem.h"
+#include "harness/fake_modem.h"
 
 namespace {
 

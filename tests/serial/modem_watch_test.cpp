@@ -1,10 +1,10 @@
 // The modem-line watch: carrier drops seen at once, without the door
-// waking, on a pseudo-terminal given modem lines by the fake-modem preload
-// library.
+// waking, on a pseudo-terminal given modem lines by a fake modem (the
+// LFALL_MODEM_LINES state file).
 #include <gtest/gtest.h>
 
 #include "gatewright/testkit/door_process.h"
-#include "preload/fake_modem.h"
+#include "harness/fake_modem.h"
 #include "serial/modem_watch.h"
 
 namespace {

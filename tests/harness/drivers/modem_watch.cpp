@@ -1,5 +1,5 @@
-// A small program for tests of the modem-line watch, run with the fake-modem
-// preload library so that a pseudo-terminal has a carrier to drop.
+// A small program for tests of the modem-line watch, run with a fake modem
+// (LFALL_MODEM_LINES) so that a pseudo-terminal has a carrier to drop.
 //
 //   driver_modem_watch PORT=<tty>
 //

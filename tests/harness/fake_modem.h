@@ -1,6 +1,7 @@
-// Test side of the fake-modem preload library (fake_modem.c): the
-// environment a child needs to see modem lines on a pseudo-terminal, and the
-// carrier switch.
+// A fake modem for a pseudo-terminal: the state file the door's setting
+// LFALL_MODEM_LINES names (serial/modem_lines.h has its format), written by
+// the test, and the door's events read back. The environment a child needs
+// to see modem lines on its caller's pseudo-terminal, and the carrier switch.
 #pragma once
 
 #include <poll.h>
@@ -15,14 +16,11 @@
 
 class FakeModem {
 public:
-    // `dir` is a directory of the test's own. `tty` names the line to fake;
-    // empty fakes every pseudo-terminal slave that is no session's
-    // controlling terminal (the caller's line, not the sysop's terminal).
-    explicit FakeModem(std::string dir, std::string tty = {}) : dir_(std::move(dir)), tty_(std::move(tty)) {
-        Write();
-    }
+    // `dir` is a directory of the test's own. The lines stand in for those
+    // of every tty the door's serial driver takes as the caller's line.
+    explicit FakeModem(std::string dir) : dir_(std::move(dir)) { Write(); }
 
-    // Waits until a watcher is blocked in TIOCMIWAIT (the library marks it),
+    // Waits until a watcher sleeps in the wait for a change (the door marks it),
     // and clears the mark for the next time. False after `timeoutMs`.
     bool WaitWatched(int timeoutMs = 5000) {
         std::string mark = StatePath() + ".waiting";
@@ -57,7 +55,7 @@ public:
         Write();
     }
     // What the door did to the line's output and settings, in order ("outq
-    // <n>", "flush-output", "tcsetattr"; fake_modem.c).
+    // <n>", "flush-output", "tcsetattr").
     std::vector<std::string> Events() const {
         std::vector<std::string> events;
         if (FILE* file = std::fopen((StatePath() + ".events").c_str(), "r")) {
@@ -78,13 +76,9 @@ public:
         Write();
     }
 
-    // Variables to add to the child's environment. Under AddressSanitizer
-    // the preload goes after its runtime, which must come first.
-    // "NAME=value" entries, as DoorProcessOptions::Env takes them.
-    std::vector<std::string> Environment() const {
-        return {"LD_PRELOAD=" + std::string(FAKE_MODEM_LIBRARY), "LFALL_FAKE_MODEM_TTY=" + tty_,
-                "LFALL_FAKE_MODEM_STATE=" + StatePath(), "ASAN_OPTIONS=verify_asan_link_order=0"};
-    }
+    // Variables to add to the child's environment: "NAME=value" entries, as
+    // DoorProcessOptions::Env takes them.
+    std::vector<std::string> Environment() const { return {"LFALL_MODEM_LINES=" + StatePath()}; }
 
     std::string StatePath() const { return dir_ + "/modem.state"; }
 
@@ -99,7 +93,6 @@ private:
     }
 
     std::string dir_;
-    std::string tty_;
     bool carrier_ = true;
     int transitions_ = 0;
     int outq_ = 0;
