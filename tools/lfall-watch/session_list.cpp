@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "watch/run_directory.h"
-#include "watch_connection.h"
+#include "watch/watch_connection.h"
 
 namespace {
 // A session busy with something else still answers at its next wait.

@@ -17,7 +17,7 @@
 #include "console/key_decoder.h"
 #include "console/screen.h"
 #include "console/screen_render.h"
-#include "watch_connection.h"
+#include "watch/watch_connection.h"
 
 namespace {
 constexpr char Escape = 27;

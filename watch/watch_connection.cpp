@@ -1,5 +1,5 @@
 // Connecting to a node's socket and moving frames over it.
-#include "watch_connection.h"
+#include "watch/watch_connection.h"
 
 #include <fcntl.h>
 #include <poll.h>
