@@ -13,7 +13,6 @@ struct ConfigStart {
 };
 
 // Opens `path` into `file` and reads lines 1 to 4, each whole (only the line
-// end removed), leaving the file at line 5. On failure returns false with
-// `problem` holding one line that names the file and what is wrong.
-bool ReadConfigStart(const std::string& path, TextFile& file, ConfigStart& start,
-                     std::string& problem);
+// end removed), leaving the file at line 5. A failure says what is wrong
+// with the file (door/textfile.h; FileProblemLine words it).
+Failure ReadConfigStart(const std::string& path, TextFile& file, ConfigStart& start);

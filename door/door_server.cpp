@@ -8,6 +8,7 @@
 
 #include "door/dropfile_common.h"
 #include "door/rlogin_peers.h"
+#include "door/textfile.h"
 #include "gatewright/session.h"
 #include "session/session_end.h"
 #include "session/session_line.h"
@@ -86,9 +87,8 @@ std::string Refused(const std::string& reason) { return "Door server: refused " 
 // never shown, logged or kept.
 std::string TakeRloginHandshake() {
     std::vector<RloginPeer> peers;
-    std::string problem;
-    if (!ReadRloginPeers(DoorServer.PeersPath, peers, problem))
-        TurnAway(NotNow, "Door server: " + problem + "; turned away " + CallerFrom());
+    if (const Failure failure = ReadRloginPeers(DoorServer.PeersPath, peers))
+        TurnAway(NotNow, "Door server: " + FileProblemLine("Peers file", failure) + "; turned away " + CallerFrom());
     RloginLink* link = ComRloginLink(SessionPort());
     if (link == nullptr) TurnAway(NotNow, "Door server: the caller's line has no rlogin layer");
     auto over = [link] { return link->GetState() != RloginLink::State::Handshake || CarrierPresent() == 0; };

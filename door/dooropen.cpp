@@ -155,9 +155,8 @@ void ReadDoorConfig(const CommandTailParts& tail) {
     if (!nameProblem.empty()) EndStartupPlainly(nameProblem);
 
     ConfigStart config;
-    std::string problem;
-    if (!ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config, problem))
-        EndStartupPlainly({{problem, LightRed}});
+    if (const Failure failure = ReadConfigStart(tail.ConfigName, DoorStart.ConfigFile, config))
+        EndStartupPlainly({{FileProblemLine("Configuration file", failure), LightRed}});
     DoorSession.BoardName = config.BoardName;
     DoorSession.SysopFirstName = config.SysopFirstName;
     DoorSession.SysopLastName = config.SysopLastName;

@@ -73,11 +73,10 @@ DropFileLines SplitDropFileLines(std::string path, std::string bytes) {
 
 std::string ReadDropFileBytes(const std::string& path) {
     std::string bytes;
-    FileError error;
-    if (!ReadWholeFile(path, bytes, error)) {
+    if (Failure failure = ReadWholeFile(path, bytes)) {
         // Drop files say "cannot be read" whether the open or a read failed.
-        if (error.What == FileError::Kind::CannotOpen) error.What = FileError::Kind::CannotRead;
-        throw DropFileError{"Drop file ( " + path + " ) " + error.Reason()};
+        failure.Operation = "read";
+        throw DropFileError{FileProblemLine("Drop file", failure)};
     }
     return bytes;
 }

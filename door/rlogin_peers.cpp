@@ -38,27 +38,18 @@ std::string ModeText(mode_t mode) {
 
 }  // namespace
 
-bool ReadRloginPeers(const std::string& path, std::vector<RloginPeer>& peers, std::string& problem) {
+Failure ReadRloginPeers(const std::string& path, std::vector<RloginPeer>& peers) {
     peers.clear();
-    const std::string file = "Peers file ( " + path + " )";
-    FileError error;
-    UniqueFd fd = OpenRegularFile(path, O_RDONLY, error);
+    UniqueFd fd;
+    if (Failure failure = OpenRegularFile(path, O_RDONLY, fd)) return failure;
     struct stat info {};
-    if (fd.Valid() && ::fstat(fd.Get(), &info) != 0) error = FileError{FileError::Kind::CannotRead, errno};
-    if (error) {
-        problem = file + " " + error.Reason();
-        return false;
-    }
-    if ((info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0) {
-        problem = file + " may be read or written by others than its owner (mode " + ModeText(info.st_mode) +
-                  "); it holds the BBSes' passwords: chmod 600 it";
-        return false;
-    }
+    if (::fstat(fd.Get(), &info) != 0) return SystemFailure("read", path, errno);
+    if ((info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0)
+        return OwnFailure("read", path,
+                          "may be read or written by others than its owner (mode " + ModeText(info.st_mode) +
+                              "); it holds the BBSes' passwords: chmod 600 it");
     std::string bytes;
-    if (!ReadOpenFile(fd.Get(), bytes, error, PeersFileCap)) {
-        problem = file + " " + (error.What == FileError::Kind::TooLarge ? "is larger than 64 KiB" : error.Reason());
-        return false;
-    }
+    if (Failure failure = ReadOpenFile(fd.Get(), path, bytes, PeersFileCap)) return failure;
 
     int number = 0;
     std::size_t start = 0;
@@ -70,7 +61,7 @@ bool ReadRloginPeers(const std::string& path, std::vector<RloginPeer>& peers, st
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Only the line's number is told: a bad line may hold a password.
-        const std::string where = file + " line " + std::to_string(number) + ": ";
+        const std::string where = "line " + std::to_string(number) + ": ";
         std::size_t at = 0;
         while (at < line.size() && IsBlank(line[at])) ++at;
         if (at == line.size() || line[at] == '#') continue;
@@ -87,35 +78,29 @@ bool ReadRloginPeers(const std::string& path, std::vector<RloginPeer>& peers, st
         bool tagOk = peer.Tag.size() <= PeerTagMax;
         for (char c : peer.Tag) tagOk = tagOk && IsTagCharacter(c);
         if (!tagOk) {
-            problem = where + "the tag is not 1 to " + std::to_string(PeerTagMax) +
-                      " letters, digits, \"-\" or \"_\"";
-            return false;
+            return OwnFailure("read", path, where + "the tag is not 1 to " + std::to_string(PeerTagMax) +
+                      " letters, digits, \"-\" or \"_\"");
         }
         if (peer.Password.empty()) {
-            problem = where + "no password after the tag " + peer.Tag;
-            return false;
+            return OwnFailure("read", path, where + "no password after the tag " + peer.Tag);
         }
         if (peer.Password.size() > RloginLink::FieldMax) {
-            problem = where + "the password is longer than " + std::to_string(RloginLink::FieldMax) + " bytes";
-            return false;
+            return OwnFailure("read", path, where + "the password is longer than " + std::to_string(RloginLink::FieldMax) + " bytes");
         }
         for (const RloginPeer& other : peers) {
             if (other.Tag == peer.Tag) {
-                problem = where + "the tag " + peer.Tag + " is given twice";
-                return false;
+                return OwnFailure("read", path, where + "the tag " + peer.Tag + " is given twice");
             }
             if (other.Password == peer.Password) {
-                problem = where + "the same password as the tag " + other.Tag + ": each BBS needs its own";
-                return false;
+                return OwnFailure("read", path, where + "the same password as the tag " + other.Tag + ": each BBS needs its own");
             }
         }
         peers.push_back(std::move(peer));
     }
     if (peers.empty()) {
-        problem = file + " names no BBS: add a line \"<tag> <password>\"";
-        return false;
+        return OwnFailure("read", path, "names no BBS: add a line \"<tag> <password>\"");
     }
-    return true;
+    return {};
 }
 
 const RloginPeer* MatchRloginPeer(const std::vector<RloginPeer>& peers, std::string_view password) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+
 struct RloginPeer {
     std::string Tag;
     std::string Password;
@@ -23,10 +25,10 @@ struct RloginPeer {
 
 constexpr std::size_t PeerTagMax = 8;
 
-// Reads the peers file. False with the one line to report in `problem`
-// ("Peers file ( path ) line 3: ...") when it cannot be read, is open to
+// Reads the peers file. A failure (door/textfile.h; FileProblemLine words
+// it: "Peers file ( path ) line 3: ...") when it cannot be read, is open to
 // others, holds a bad line or names no peer at all.
-bool ReadRloginPeers(const std::string& path, std::vector<RloginPeer>& peers, std::string& problem);
+Failure ReadRloginPeers(const std::string& path, std::vector<RloginPeer>& peers);
 
 // The peer whose password `password` is, or null. Every peer's password is
 // compared in full, and each comparison takes the same time whatever the

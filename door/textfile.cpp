@@ -5,65 +5,50 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-std::string FileError::Reason() const {
-    switch (What) {
-        case Kind::None: return "";
-        case Kind::CannotOpen: return std::string("cannot be opened: ") + std::strerror(Errno);
-        case Kind::CannotRead: return std::string("cannot be read: ") + std::strerror(Errno);
-        case Kind::NulInName: return "has a NUL byte in its name";
-        case Kind::NotRegular: return "is not a regular file";
-        case Kind::TooLarge: return "is larger than 1 MiB, more than any real one holds";
-    }
-    return "";
+std::string FileReason(const Failure& failure) {
+    if (failure.Errno == 0) return failure.Why;
+    return std::string(failure.Operation == "open" ? "cannot be opened: " : "cannot be read: ") + failure.Reason();
 }
 
-UniqueFd OpenRegularFile(const std::string& path, int flags, FileError& error, mode_t mode) {
-    error = FileError{};
-    if (path.find('\0') != std::string::npos) {
-        error.What = FileError::Kind::NulInName;
-        return UniqueFd();
-    }
-    UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
-    if (!fd.Valid()) {
-        error = FileError{FileError::Kind::CannotOpen, errno};
-        return fd;
-    }
+std::string FileProblemLine(std::string_view what, const Failure& failure) {
+    return std::string(what) + " ( " + failure.Target + " ) " + FileReason(failure);
+}
+
+Failure OpenRegularFile(const std::string& path, int flags, UniqueFd& fd, mode_t mode) {
+    fd.Reset();
+    if (path.find('\0') != std::string::npos) return OwnFailure("open", path, "has a NUL byte in its name");
+    UniqueFd opened(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
+    if (!opened.Valid()) return SystemFailure("open", path, errno);
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        error = FileError{FileError::Kind::CannotRead, errno};
-        return UniqueFd();
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error.What = FileError::Kind::NotRegular;
-        return UniqueFd();
-    }
-    return fd;
+    if (::fstat(opened.Get(), &info) != 0) return SystemFailure("read", path, errno);
+    if (!S_ISREG(info.st_mode)) return OwnFailure("open", path, "is not a regular file");
+    fd = std::move(opened);
+    return {};
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error, std::size_t cap) {
+Failure ReadWholeFile(const std::string& path, std::string& bytes, std::size_t cap) {
     bytes.clear();
-    UniqueFd fd = OpenRegularFile(path, O_RDONLY, error);
-    if (!fd.Valid()) return false;
-    return ReadOpenFile(fd.Get(), bytes, error, cap);
+    UniqueFd fd;
+    if (Failure failure = OpenRegularFile(path, O_RDONLY, fd)) return failure;
+    return ReadOpenFile(fd.Get(), path, bytes, cap);
 }
 
-bool ReadOpenFile(int fd, std::string& bytes, FileError& error, std::size_t cap) {
+Failure ReadOpenFile(int fd, const std::string& path, std::string& bytes, std::size_t cap) {
     bytes.clear();
     char buffer[8192];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = FileError{FileError::Kind::CannotRead, errno};
-            return false;
+            return SystemFailure("read", path, errno);
         }
-        if (n == 0) return true;
+        if (n == 0) return {};
         if (bytes.size() + static_cast<std::size_t>(n) > cap) {
             bytes.clear();
-            error.What = FileError::Kind::TooLarge;
-            return false;
+            return OwnFailure("read", path,
+                              cap == FileSizeCap ? "is larger than 1 MiB, more than any real one holds"
+                                                 : "is larger than " + std::to_string(cap / 1024) + " KiB");
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -72,7 +57,8 @@ bool ReadOpenFile(int fd, std::string& bytes, FileError& error, std::size_t cap)
 bool TextFile::Open(const std::string& path) {
     Close();
     path_ = path;
-    open_ = ReadWholeFile(path, bytes_, error_);
+    problem_ = ReadWholeFile(path, bytes_);
+    open_ = !problem_;
     return open_;
 }
 

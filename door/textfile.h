@@ -15,47 +15,45 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "platform/failure.h"
 #include "platform/unique_fd.h"
 
 // The most a file the door reads whole may hold: 1 MiB, where a real drop
 // file holds some hundred bytes and a full puzzle file some 40 KB.
 constexpr std::size_t FileSizeCap = std::size_t{1} << 20;
 
-// Why a file could not be opened or read.
-struct FileError {
-    enum class Kind { None, CannotOpen, CannotRead, NulInName, NotRegular, TooLarge };
-    Kind What = Kind::None;
-    int Errno = 0;  // for CannotOpen and CannotRead
+// Failures here name the file and the operation, "open" or "read"; a
+// reason of our own is worded to follow the file's name: "is not a regular
+// file", "has a NUL byte in its name", "is larger than 1 MiB, ...".
 
-    explicit operator bool() const { return What != Kind::None; }
-    // The reason as it follows the file's name in a message: "cannot be
-    // opened: No such file or directory", "is not a regular file", ...
-    std::string Reason() const;
-};
+// The reason as it follows the file's name in a message: "cannot be
+// opened: No such file or directory", "cannot be read: ...", or ours.
+std::string FileReason(const Failure& failure);
+// The door's line for a file that failed: "<what> ( <path> ) <reason>", as
+// in "Configuration file ( /bbs/lfall.cfg ) is not a regular file".
+std::string FileProblemLine(std::string_view what, const Failure& failure);
 
-// Opens `path` with `flags` (O_NONBLOCK, O_NOCTTY and O_CLOEXEC added, and
-// `mode` for a file O_CREAT makes) and checks that it is a regular file. An
-// invalid descriptor with `error` set when it cannot be opened or is not a
-// regular file; a name holding a NUL byte is refused before anything is
-// opened.
-UniqueFd OpenRegularFile(const std::string& path, int flags, FileError& error, mode_t mode = 0);
+// Opens `path` into `fd` with `flags` (O_NONBLOCK, O_NOCTTY and O_CLOEXEC
+// added, and `mode` for a file O_CREAT makes) and checks that it is a
+// regular file. A failure when it cannot be opened or is not a regular
+// file; a name holding a NUL byte is refused before anything is opened.
+Failure OpenRegularFile(const std::string& path, int flags, UniqueFd& fd, mode_t mode = 0);
 
-// The rest of an open file, at most `cap` bytes; false with `error` set
-// otherwise.
-bool ReadOpenFile(int fd, std::string& bytes, FileError& error, std::size_t cap = FileSizeCap);
+// The rest of the open file `fd` of `path`, at most `cap` bytes.
+Failure ReadOpenFile(int fd, const std::string& path, std::string& bytes, std::size_t cap = FileSizeCap);
 
-// The whole file, at most `cap` bytes; false with `error` set otherwise.
-bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error,
-                   std::size_t cap = FileSizeCap);
+// The whole file, at most `cap` bytes.
+Failure ReadWholeFile(const std::string& path, std::string& bytes, std::size_t cap = FileSizeCap);
 
 class TextFile {
 public:
     TextFile() = default;
     explicit TextFile(const std::string& path) { Open(path); }
 
-    // Reads the file whole (ReadWholeFile); false with `Problem()` set when
-    // that fails.
+    // Reads the file whole (ReadWholeFile); false with `Problem()` the
+    // failure when that fails.
     bool Open(const std::string& path);
     bool IsOpen() const { return open_; }
     void Close();
@@ -63,7 +61,7 @@ public:
     // Reads the next line without its line end; false at the end of the file.
     bool ReadLine(std::string& line);
 
-    const FileError& Problem() const { return error_; }
+    const Failure& Problem() const { return problem_; }
     const std::string& Path() const { return path_; }
 
 private:
@@ -71,7 +69,7 @@ private:
     std::string bytes_;
     std::size_t next_ = 0;
     bool open_ = false;
-    FileError error_;
+    Failure problem_;
 };
 
 // -1 when anything of that name exists, else 0. Anything that exists counts

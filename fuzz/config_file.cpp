@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzFreshDoor();
     const std::string path = FuzzPutFile("lfall.cfg", FuzzText(data, size));
     ConfigStart start;
-    std::string problem;
-    if (!ReadConfigStart(path, DoorStart.ConfigFile, start, problem)) return 0;
+    if (ReadConfigStart(path, DoorStart.ConfigFile, start)) return 0;
     DoorSession.DropFileType = DropKindOfPath(start.DropFilePath);
     RunCatchingEnds(ReadGameLines);
     DoorStart.ConfigFile.Close();

@@ -99,11 +99,11 @@ void FailWithErrno(int error, std::string detail) {
 
 void FailWithCode(int code, std::string detail) { throw GameFailure{code, false, std::move(detail)}; }
 
-void FailWithFileError(const std::string& what, const std::string& path, const FileError& error) {
-    using Kind = FileError::Kind;
-    std::string detail = what + " ( " + WholePath(path) + " ) " + error.Reason();
-    if (error.What == Kind::CannotOpen || error.What == Kind::CannotRead) FailWithErrno(error.Errno, detail);
-    FailWithCode(error.What == Kind::NulInName ? CodeBadFileName : CodePathAccess, detail);
+void FailWithFileError(const std::string& what, const Failure& failure) {
+    std::string detail = what + " ( " + WholePath(failure.Target) + " ) " + FileReason(failure);
+    if (failure.Errno != 0) FailWithErrno(failure.Errno, detail);
+    const bool nul = failure.Target.find('\0') != std::string::npos;
+    FailWithCode(nul ? CodeBadFileName : CodePathAccess, detail);
 }
 
 void HandleGameFailure(GameFailure failure) {

@@ -17,7 +17,7 @@
 
 #include <string>
 
-struct FileError;
+struct Failure;
 
 constexpr int CodeBadFileName = 52;
 constexpr int CodeFileNotFound = 53;
@@ -50,11 +50,11 @@ std::string FileFailureLine(const std::string& what, const std::string& path, co
 // sysop's line.
 [[noreturn]] void FailWithErrno(int error, std::string detail);
 [[noreturn]] void FailWithCode(int code, std::string detail);
-// Raise the failure for a file that could not be opened or read: the
-// errno's code, or 75 for a file that is not a regular one or is too
-// large, and 52 for a name holding a NUL byte; the line names the file
-// (`what` "Puzzle file") and the reason.
-[[noreturn]] void FailWithFileError(const std::string& what, const std::string& path, const FileError& error);
+// Raise the failure for a file that could not be opened or read
+// (door/textfile.h): the errno's code, or 75 for a file that is not a
+// regular one or is too large, and 52 for a name holding a NUL byte; the
+// line names the file (`what` "Puzzle file") and the reason.
+[[noreturn]] void FailWithFileError(const std::string& what, const Failure& failure);
 
 // The report of a failure, then DoorClose.
 [[noreturn]] void HandleGameFailure(GameFailure failure);

@@ -48,9 +48,10 @@ public:
     // as it was).
     LockedScoreFile(const std::string& path, int lockKind, bool create = true) : path_(path) {
         const int linkRule = LinkRuleFlag(path);
-        FileError error;
-        store_.Adopt(OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0) | linkRule, error, 0666).Release(), path);
-        if (!store_.IsOpen()) FailWithFileError("High-score file", path, error);
+        UniqueFd fd;
+        if (const Failure failure = OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0) | linkRule, fd, 0666))
+            FailWithFileError("High-score file", failure);
+        store_.Adopt(fd.Release(), path);
         // A lock held by another node is usually let go within milliseconds;
         // wait for it a bounded time on the door's clock, sleeping in the
         // door's wait between tries so the caller's line is served meanwhile.

@@ -19,7 +19,7 @@ void LoadPuzzleFile(const std::string& path, bool upperCase) {
 
     // Opened for reading only; other nodes may read it at the same time.
     TextFile file;
-    if (!file.Open(path)) FailWithFileError("Puzzle file", path, file.Problem());
+    if (!file.Open(path)) FailWithFileError("Puzzle file", file.Problem());
 
     int count = 0;
     std::string line;

@@ -17,6 +17,7 @@
 #include "door/door_start.h"
 #include "door/dooropen.h"
 #include "door/rlogin_peers.h"
+#include "door/textfile.h"
 #include "session/number_text.h"
 #include "gatewright/session.h"
 #include "session/session_line.h"
@@ -358,9 +359,8 @@ Failure CheckWatchDirectory(const std::string& named, CheckReport& report) {
 
 void CheckPeersFile(CheckReport& report) {
     std::vector<RloginPeer> peers;
-    std::string problem;
-    if (!ReadRloginPeers(DoorServer.PeersPath, peers, problem)) {
-        report.Add({"Peers file", {problem},
+    if (const Failure failure = ReadRloginPeers(DoorServer.PeersPath, peers)) {
+        report.Add({"Peers file", {FileProblemLine("Peers file", failure)},
                     "One line for each BBS, <tag> <password>, each password its own; the file belongs to the "
                     "door's user and only it may read it (chmod 600)."});
         return;

@@ -29,8 +29,8 @@ TEST(ConfigFile, ReadsLinesOneToFourAndLeavesTheFileAtLineFive) {
         WriteFile(path, c.bytes);
         TextFile file;
         ConfigStart start;
-        std::string problem;
-        ASSERT_TRUE(ReadConfigStart(path, file, start, problem)) << problem;
+        const Failure failure = ReadConfigStart(path, file, start);
+        ASSERT_FALSE(failure) << FileProblemLine("Configuration file", failure);
         EXPECT_EQ(start.DropFilePath, "C:\\PCB\\PCBOARD.SYS");
         EXPECT_EQ(start.BoardName, "The Board");
         // Whole lines: blanks are kept.
@@ -72,9 +72,9 @@ TEST(ConfigFile, ProblemsNameTheFileAndWhatIsWrong) {
         SCOPED_TRACE(c.path);
         TextFile file;
         ConfigStart start;
-        std::string problem;
-        EXPECT_FALSE(ReadConfigStart(c.path, file, start, problem));
-        EXPECT_EQ(problem, c.problem);
+        const Failure failure = ReadConfigStart(c.path, file, start);
+        EXPECT_TRUE(failure);
+        EXPECT_EQ(FileProblemLine("Configuration file", failure), c.problem);
         EXPECT_FALSE(file.IsOpen());
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "door/rlogin_peers.h"
+#include "door/textfile.h"
 #include "gatewright/testkit/door_process.h"
 
 namespace {
@@ -26,8 +27,8 @@ TEST(RloginPeers, ReadsTagsAndPasswordsPastCommentsAndBlankLines) {
         "   # an indented comment\n"
         "OWL-2\tx#y\n");
     std::vector<RloginPeer> peers;
-    std::string problem;
-    ASSERT_TRUE(ReadRloginPeers(path, peers, problem)) << problem;
+    const Failure failure = ReadRloginPeers(path, peers);
+    ASSERT_FALSE(failure) << FileProblemLine("Peers file", failure);
     ASSERT_EQ(peers.size(), 2u);
     EXPECT_EQ(peers[0].Tag, "lantern");
     EXPECT_EQ(peers[0].Password, "s3cret pass");
@@ -56,9 +57,10 @@ TEST(RloginPeers, RefusesEveryMistakeByLineWithoutQuotingThePassword) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<RloginPeer> peers;
-        std::string problem;
         const std::string path = PeersFile(c.text, c.mode);
-        EXPECT_FALSE(ReadRloginPeers(path, peers, problem));
+        const Failure failure = ReadRloginPeers(path, peers);
+        EXPECT_TRUE(failure);
+        const std::string problem = FileProblemLine("Peers file", failure);
         EXPECT_NE(problem.find("Peers file ( " + path + " )"), std::string::npos) << problem;
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
         for (const char* secret : {"pw1", "pw2", "samepw"}) EXPECT_EQ(problem.find(secret), std::string::npos) << problem;
@@ -67,11 +69,14 @@ TEST(RloginPeers, RefusesEveryMistakeByLineWithoutQuotingThePassword) {
 
 TEST(RloginPeers, RefusesAMissingFileOrADirectory) {
     std::vector<RloginPeer> peers;
-    std::string problem;
     const std::string dir = MakeTempDir();
-    EXPECT_FALSE(ReadRloginPeers(dir + "/none", peers, problem));
+    const Failure none = ReadRloginPeers(dir + "/none", peers);
+    EXPECT_TRUE(none);
+    std::string problem = FileProblemLine("Peers file", none);
     EXPECT_NE(problem.find("cannot be opened: No such file or directory"), std::string::npos) << problem;
-    EXPECT_FALSE(ReadRloginPeers(dir, peers, problem));
+    const Failure folder = ReadRloginPeers(dir, peers);
+    EXPECT_TRUE(folder);
+    problem = FileProblemLine("Peers file", folder);
     EXPECT_NE(problem.find("is not a regular file"), std::string::npos) << problem;
 }
 
