@@ -27,6 +27,12 @@ namespace {
 
 std::string Key(char scan) { return std::string(1, '\0') + scan; }
 
+struct KeyCase {
+    const char* Name;
+    std::string Typed;
+    std::vector<std::string> Keys;
+};
+
 class SysopTerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,14 +63,16 @@ protected:
         StartScreenMirror();
         ASSERT_TRUE(pty_->WaitScreenText("mirror up"));
     }
+    // Types each case's bytes; exactly its keys come from the local keyboard.
+    void ExpectKeys(const std::vector<KeyCase>& cases) {
+        for (const KeyCase& c : cases) {
+            pty_->Type(c.Typed);
+            for (const std::string& expected : c.Keys) EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), expected) << c.Name;
+            EXPECT_FALSE(LocalKeyPending()) << c.Name;
+        }
+    }
 
     std::unique_ptr<SysopPty> pty_;
-};
-
-struct KeyCase {
-    const char* Name;
-    std::string Typed;
-    std::vector<std::string> Keys;
 };
 
 TEST_F(SysopTerminalTest, KeysAnXtermSendsAreDecoded) {
@@ -94,11 +102,7 @@ TEST_F(SysopTerminalTest, KeysAnXtermSendsAreDecoded) {
         {"letters", "aZ5 ", {"a", "Z", "5", " "}},
         {"a cursor key means nothing", "\x1bOAk", {"k"}},
     };
-    for (const KeyCase& c : cases) {
-        pty_->Type(c.Typed);
-        for (const std::string& expected : c.Keys) EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), expected) << c.Name;
-        EXPECT_FALSE(LocalKeyPending()) << c.Name;
-    }
+    ExpectKeys(cases);
 }
 
 TEST_F(SysopTerminalTest, InAnEightBitLocaleTheMetaKeySetsTheEighthBit) {
@@ -112,11 +116,7 @@ TEST_F(SysopTerminalTest, InAnEightBitLocaleTheMetaKeySetsTheEighthBit) {
         {"Alt-X with ESC", "\x1bx", {Key(45)}},
         {"another high byte", "\xe9q", {"q"}},
     };
-    for (const KeyCase& c : cases) {
-        pty_->Type(c.Typed);
-        for (const std::string& expected : c.Keys) EXPECT_EQ(AwaitLocalKey(pty_->SlaveFd()), expected) << c.Name;
-        EXPECT_FALSE(LocalKeyPending()) << c.Name;
-    }
+    ExpectKeys(cases);
 }
 
 TEST_F(SysopTerminalTest, KeysTypedTogetherAllComeOutInOrder) {
