@@ -17,7 +17,10 @@
 #include <cstdlib>
 
 namespace {
-int (*ShellElsewhere)(const ShellWaitLimit&) = nullptr;
+struct SysopShellState {
+    // Runs the shell somewhere else (a watcher's terminal) instead.
+    int (*Elsewhere)(const ShellWaitLimit&) = nullptr;
+} state;
 
 // Gives the terminal's foreground to a process group. A process outside the
 // foreground that does this would be stopped by SIGTTOU; it is blocked for
@@ -59,12 +62,12 @@ const char* ShellPath() {
 
 const char* SysopShellPath() { return ShellPath(); }
 
-void SetShellElsewhere(int (*run)(const ShellWaitLimit&)) { ShellElsewhere = run; }
+void SetShellElsewhere(int (*run)(const ShellWaitLimit&)) { state.Elsewhere = run; }
 
 int RunSysopShell(int* startError, const ShellWaitLimit& limit) {
     if (startError) *startError = 0;
-    if (ShellElsewhere) {
-        const int status = ShellElsewhere(limit);
+    if (state.Elsewhere) {
+        const int status = state.Elsewhere(limit);
         if (status != ShellNotTaken) return status;
     }
     const int fd = SysopTerminalFd();

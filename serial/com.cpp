@@ -14,8 +14,6 @@
 #include "serial/rlogin_layer.h"
 #include "serial/service.h"
 
-constinit Channel Channels[ChannelCount];
-
 namespace {
 
 struct DriverState {

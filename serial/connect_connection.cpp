@@ -15,8 +15,14 @@
 
 namespace {
 
-// The connection made at start-up, until the line opens.
-UniqueFd Connected;
+struct ConnectState {
+    // The connection made at start-up, until the line opens.
+    UniqueFd Connected;
+    // The socket being connected, which the one wait watches, and whether
+    // it became writable (connected, or refused).
+    int Connecting = -1;
+    bool ConnectDone = false;
+} state;
 
 Failure NotAnAddress(const std::string& text) {
     return OwnFailure("parse", "CONNECT=" + text,
@@ -65,18 +71,13 @@ bool IsPort(const std::string& text) {
     return port >= 1 && port <= 65535;
 }
 
-// The one wait watches the socket being connected, and notes when it is
-// writable (connected, or refused).
-int Connecting = -1;
-bool ConnectDone = false;
-
 unsigned ConnectEvents(int, short) {
-    ConnectDone = true;
+    state.ConnectDone = true;
     return 0;
 }
 
 void WatchConnecting(WatchList& list) {
-    if (Connecting >= 0) list.Add(Connecting, POLLOUT, ConnectEvents);
+    if (state.Connecting >= 0) list.Add(state.Connecting, POLLOUT, ConnectEvents);
 }
 
 // Connects to one address (`name` for the failure) into `fd`.
@@ -91,13 +92,13 @@ Failure ConnectOne(const addrinfo& address, const std::string& name, UniqueFd& f
     WaitClient client;
     client.Watch = WatchConnecting;
     AddWaitClient(client);
-    Connecting = attempt.Get();
-    ConnectDone = false;
+    state.Connecting = attempt.Get();
+    state.ConnectDone = false;
     const int64_t deadline = NowMs() + ConnectTimeoutMs;
-    while (!ConnectDone && NowMs() < deadline) WaitForEvents(deadline);
-    Connecting = -1;
+    while (!state.ConnectDone && NowMs() < deadline) WaitForEvents(deadline);
+    state.Connecting = -1;
     RemoveWaitClient(client);
-    if (!ConnectDone)
+    if (!state.ConnectDone)
         return OwnFailure("connect", name, "no answer in " + std::to_string(ConnectTimeoutMs / 1000) + " seconds");
     int error = 0;
     socklen_t length = sizeof error;
@@ -164,12 +165,12 @@ Failure ParseConnectAddress(const std::string& text, ConnectAddress& address) {
 }
 
 Failure ConnectCallerLine(const std::string& text) {
-    Connected.Reset();
-    return ConnectTo(text, Connected);
+    state.Connected.Reset();
+    return ConnectTo(text, state.Connected);
 }
 
 Failure OpenConnectedLine(const std::string& text, std::unique_ptr<Connection>& line) {
-    UniqueFd fd = std::move(Connected);
+    UniqueFd fd = std::move(state.Connected);
     if (!fd.Valid()) {
         if (Failure failure = ConnectTo(text, fd)) return failure;
     }
@@ -177,4 +178,4 @@ Failure OpenConnectedLine(const std::string& text, std::unique_ptr<Connection>& 
     return {};
 }
 
-void ForgetConnectedLine() { Connected.Reset(); }
+void ForgetConnectedLine() { state.Connected.Reset(); }

@@ -14,11 +14,13 @@
 
 namespace {
 
-// Why the last DevicePresent or OpenConnection found no usable connection.
-Failure OpenFailure;
-
-// The connection given in code for the session's port.
-std::unique_ptr<Connection> Given;
+struct DeviceState {
+    // Why the last DevicePresent or OpenConnection found no usable
+    // connection.
+    Failure OpenFailure;
+    // The connection given in code for the session's port.
+    std::unique_ptr<Connection> Given;
+} state;
 
 bool IsSessionPort(int port) { return port == SessionPortOfLine(); }
 
@@ -32,10 +34,10 @@ KeptSettings KeptFor(int port, bool handedOver) {
 }
 
 // The connection given in code.
-bool GivenStandsFor(int port) { return Given != nullptr && IsSessionPort(port); }
+bool GivenStandsFor(int port) { return state.Given != nullptr && IsSessionPort(port); }
 Failure GivenPresent(int) { return {}; }
 Failure OpenGiven(int, const LineCodes&, std::unique_ptr<Connection>& line) {
-    line = std::move(Given);
+    line = std::move(state.Given);
     return {};
 }
 
@@ -144,19 +146,19 @@ std::string DevicePathOf(int port) {
 }
 
 bool DevicePresent(int port) {
-    OpenFailure = KindOf(port).Present(port);
-    return !OpenFailure;
+    state.OpenFailure = KindOf(port).Present(port);
+    return !state.OpenFailure;
 }
 
-const Failure& DeviceOpenFailure() { return OpenFailure; }
+const Failure& DeviceOpenFailure() { return state.OpenFailure; }
 
 std::unique_ptr<Connection> OpenConnection(int port, const LineCodes& codes) {
     std::unique_ptr<Connection> line;
-    OpenFailure = KindOf(port).Open(port, codes, line);
-    if (OpenFailure || !line) return nullptr;
+    state.OpenFailure = KindOf(port).Open(port, codes, line);
+    if (state.OpenFailure || !line) return nullptr;
     for (const ConnectionLayerKind& layer : Layers)
         if (layer.Applies(port)) line = layer.Wrap(std::move(line));
     return line;
 }
 
-void GiveSessionConnection(std::unique_ptr<Connection> connection) { Given = std::move(connection); }
+void GiveSessionConnection(std::unique_ptr<Connection> connection) { state.Given = std::move(connection); }

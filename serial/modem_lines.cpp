@@ -16,8 +16,11 @@
 
 namespace {
 
-// DTR and RTS as the door set them on a line whose lines come from the file.
-int OutputLines = TIOCM_DTR | TIOCM_RTS;
+struct ModemLinesState {
+    // DTR and RTS as the door set them on a line whose lines come from the
+    // file.
+    int OutputLines = TIOCM_DTR | TIOCM_RTS;
+} modem;
 
 struct FileState {
     int Dcd = 0;
@@ -54,7 +57,7 @@ void NoteEvent(const char* path, const std::string& event) {
 int LinesOf(const char* path) {
     FileState state;
     const bool carrier = ReadState(path, state) && state.Dcd != 0;
-    return OutputLines | TIOCM_DSR | TIOCM_CTS | (carrier ? TIOCM_CD : 0);
+    return modem.OutputLines | TIOCM_DSR | TIOCM_CTS | (carrier ? TIOCM_CD : 0);
 }
 
 // Sleeps until the file's transition count differs from the one at entry.
@@ -90,13 +93,13 @@ int ReadModemLines(int fd, int& lines) {
 
 int RaiseModemLines(int fd, int lines) {
     if (StatePath(fd) == nullptr) return ::ioctl(fd, TIOCMBIS, &lines);
-    OutputLines |= lines & (TIOCM_DTR | TIOCM_RTS);
+    modem.OutputLines |= lines & (TIOCM_DTR | TIOCM_RTS);
     return 0;
 }
 
 int LowerModemLines(int fd, int lines) {
     if (StatePath(fd) == nullptr) return ::ioctl(fd, TIOCMBIC, &lines);
-    OutputLines &= ~(lines & (TIOCM_DTR | TIOCM_RTS));
+    modem.OutputLines &= ~(lines & (TIOCM_DTR | TIOCM_RTS));
     return 0;
 }
 
