@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 
-#include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -161,14 +161,28 @@ int SecondsOfDay() {
 
 int MinuteOfDay() { return SecondsOfDay() / 60; }
 
-std::string ClockTime() { return TimeOfDayText().substr(0, 5); }
+namespace {
 
-std::string TimeOfDayText() {
-    std::tm tm = LocalTm(NowMs());
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return text;
+// "HH:MM:SS", or its first `length` characters, of the local time now. The
+// input loop asks for the clock on every pass, so the digits are put down
+// here rather than through printf's formatting.
+std::string TimeText(std::size_t length) {
+    const std::tm tm = LocalTm(NowMs());
+    char text[8];
+    const int fields[3] = {tm.tm_hour, tm.tm_min, tm.tm_sec};
+    for (int i = 0; i < 3; ++i) {
+        text[3 * i] = static_cast<char>('0' + fields[i] / 10 % 10);
+        text[3 * i + 1] = static_cast<char>('0' + fields[i] % 10);
+        if (i < 2) text[3 * i + 2] = ':';
+    }
+    return std::string(text, length);
 }
+
+}  // namespace
+
+std::string ClockTime() { return TimeText(5); }
+
+std::string TimeOfDayText() { return TimeText(8); }
 
 LocalDate TodayDate() {
     std::tm tm = LocalTm(NowMs());
