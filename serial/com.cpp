@@ -213,6 +213,13 @@ int ComRxWaiting(int port, int16_t& status) {
     return channel == nullptr ? 0 : channel->Rx.Count;
 }
 
+int ComTxBeforeSend(int port) {
+    int16_t status = 0;
+    Channel* channel = OpenChannel(port, status);
+    if (channel == nullptr) return -1;
+    return channel->Tx.Count >= TransmitHighWater ? 0 : TransmitHighWater - channel->Tx.Count;
+}
+
 void ComQueued(int port, int& queued, int& sent, int16_t& status) {
     queued = sent = 0;
     Channel* channel = OpenChannel(port, status);

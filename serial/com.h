@@ -47,6 +47,10 @@ int ComRxCount(int port, int16_t& status);
 // ask the device a second time.
 int ComRxWaiting(int port, int16_t& status);
 void ComQueued(int port, int& queued, int& sent, int16_t& status);
+// How many more bytes the transmit ring takes before it reaches the mark at
+// which ComWrite hands it to the device (0 when it is there already); -1
+// for a port that is not open.
+int ComTxBeforeSend(int port);
 // bits[0] is DCD, then RI, DSR, CTS, delta DCD, trailing RI, delta DSR, delta CTS;
 // the change bits are those since the previous call.
 void ComModemBits(int port, int bits[8], int16_t& status);

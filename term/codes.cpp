@@ -4,6 +4,7 @@
 // More and press-a-key prompts); and the writers in front of it.
 #include "term/codes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "gatewright/session.h"
 #include "session/session_end.h"
 #include "session/session_line.h"
+#include "term/caller_piece.h"
 #include "term/status.h"
 #include "gatewright/display.h"
 #include "gatewright/output.h"
@@ -135,11 +137,23 @@ const Macro Macros[] = {
      }},
 };
 
-// One character of a text on both sides, as it stands; the local side only
-// while the local echo is on.
-void WriteAsIs(std::string_view one) {
-    Output().Caller(one);
-    if (DoorSession.LocalEchoOff == 0) Output().Local(one);
+// Characters of a text on both sides, as they stand; the local side only
+// while the local echo is on. Characters go in pieces that give both sides
+// what one character after another would (term/caller_piece.h); a control
+// character is a piece of its own, since the local window may act on it
+// (the console bell waits).
+void WriteAsIs(std::string_view text) {
+    while (!text.empty()) {
+        std::size_t length = 1;
+        if (static_cast<unsigned char>(text[0]) >= 32) {
+            while (length < text.size() && static_cast<unsigned char>(text[length]) >= 32) ++length;
+            length = CallerPieceLength(text.substr(0, length));
+        }
+        const std::string_view piece = text.substr(0, length);
+        Output().Caller(piece);
+        if (DoorSession.LocalEchoOff == 0) Output().Local(piece);
+        text.remove_prefix(length);
+    }
 }
 
 }  // namespace
@@ -154,10 +168,10 @@ void WriteCoded(std::string_view text) {
     DrawStatusLine();
     std::size_t i = 0;
     while (i < text.size()) {
-        const char c = text[i];
-        if (c != '@') {
-            WriteAsIs(text.substr(i, 1));
-            ++i;
+        if (text[i] != '@') {
+            const std::size_t at = std::min(text.find('@', i), text.size());
+            WriteAsIs(text.substr(i, at - i));
+            i = at;
             continue;
         }
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
@@ -210,14 +224,14 @@ void ShowPlain(std::string_view text, int lineFeeds) {
 void ShowTyped(std::string_view text, int colour) {
     ColourAndTimeCheck(colour);
     DrawStatusLine();
-    for (std::size_t i = 0; i < text.size(); ++i) WriteAsIs(text.substr(i, 1));
+    WriteAsIs(text);
 }
 
 void ShowLiteral(std::string_view text, int lineFeeds, int colour) {
     ColourAndTimeCheck(colour);
     DrawStatusLine();
     const std::string printable = PrintableText(text);
-    for (std::size_t i = 0; i < printable.size(); ++i) WriteAsIs(std::string_view(printable).substr(i, 1));
+    WriteAsIs(printable);
     if (lineFeeds > 0) NewLines(lineFeeds);
 }
 

@@ -83,7 +83,7 @@ public:
 
     void Local(std::string_view text) override {
         int16_t status = 0;
-        WinWrite(DoorSession.CurrentWindow, std::string(text), status);
+        WinWrite(DoorSession.CurrentWindow, text, status);
     }
 
     void LocalColour(int foreground, int background) override {

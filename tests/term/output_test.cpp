@@ -279,6 +279,26 @@ TEST_F(Output, CarrierLossEndsTheSessionWithAMessageOnTheLocalScreen) {
     EXPECT_EQ(LocalRowOf("after", column), 0);
 }
 
+// A long text goes to both sides in pieces, and the write of the ring at
+// its high-water mark is where a caller who hung up is found: the local
+// window then holds the characters up to that one, as if they had gone one
+// by one, and the next carrier check ends the session.
+TEST_F(Output, CarrierLostAtTheHighWaterMarkStopsTheLocalTextThere) {
+    ResetDoorClose();
+    DoorSession.DropFileType = "";
+    OpenCallerLine();
+    HangUp();  // seen only when the ring goes to the line
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += static_cast<char>('0' + i % 10);
+    EXPECT_THROW(ShowPlain(text, 0), ProgramEnd);
+    int column = 0;
+    const int row = LocalRowOf("Carrier Dropped...", column);
+    ASSERT_GT(row, 1);
+    // 4096 characters from column 1: the last row holds 16 of them, and the
+    // message's erase cleared the rest of it.
+    EXPECT_EQ(LocalText(row - 1, 1, 17), "0123456789012345 ");
+}
+
 TEST_F(Output, SuccessfulCarrierCheckClearsForcedExit) {
     OpenCallerLine();
     DoorSession.ForcedExit = 1;
