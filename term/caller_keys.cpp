@@ -41,18 +41,26 @@ void ResetCallerKeys() { CallerKeys = CallerKeyState{}; }
 
 bool RemoteKeysLeft() { return CallerKeys.BytesLeft; }
 
+namespace {
+
+// What the ring holds, after the carrier check; with `look`, once the
+// driver has read what the line holds (ComRxCount's kick).
+int BytesWaiting(bool look) {
+    if (DoorSession.BaudRate == 1) return 0;
+    CheckCarrier();
+    int16_t status = 0;
+    int count = look ? ComRxCount(SessionPort(), status) : ComRxWaiting(SessionPort(), status);
+    DoorSession.ForcedExit = status;
+    return count;
+}
+
+}  // namespace
+
 // What the ring holds, with no look at the line: every reader that finds
 // nothing waits next (the input loop, the wait for the rest of a sequence,
 // the character set probe), and the wait reads the line. A look here would
 // be a second poll of the line for every key and every prompt.
-int RemoteCharsWaiting() {
-    if (DoorSession.BaudRate == 1) return 0;
-    CheckCarrier();
-    int16_t status = 0;
-    int count = ComRxWaiting(SessionPort(), status);
-    DoorSession.ForcedExit = status;
-    return count;
-}
+int RemoteCharsWaiting() { return BytesWaiting(false); }
 
 std::string RemoteReadChar() {
     CheckCarrier();
@@ -71,6 +79,12 @@ std::string RemoteKey() {
     if (DoorSession.BaudRate == 1) return "";
     CallerKeyReader& reader = Reader();
     std::string& ready = CallerKeys.ReadyKeys;
+    // A caller whose last ring's worth made no key is flooding the line:
+    // then every byte taken is followed by a look at the line, so that what
+    // keeps coming is read, and dropped past the full ring, as fast as it
+    // comes, as a UART's overrun drops it, instead of piling up in the
+    // kernel until the sender stops.
+    const bool flooded = CallerKeys.BytesLeft;
     CallerKeys.BytesLeft = false;
     // Bytes that make no key (sequences without end) are read at most one
     // ring's worth at a time: the waiter looks at its limits in between.
@@ -79,7 +93,7 @@ std::string RemoteKey() {
             CallerKeys.BytesLeft = true;
             return "";
         }
-        if (RemoteCharsWaiting() <= 0) {
+        if (BytesWaiting(flooded) <= 0) {
             if (!reader.Pending()) return "";
             if (!CallerByteFollows(NowMs() + SequenceGapMs(DoorSession.BaudRate))) {
                 reader.GapPassed(ready);
