@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <nss.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -118,6 +119,12 @@ Failure ConnectTo(const std::string& text, UniqueFd& fd) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     if (IsIpv4(address.Host) || IsIpv6(address.Host)) hints.ai_flags |= AI_NUMERICHOST;
+    // A name is looked up in /etc/hosts and then by DNS (resolv.conf), the
+    // two services the C library has built in, whatever else nsswitch.conf
+    // lists: the program is linked statically, and another service's
+    // module would be loaded from the system's shared C library, which
+    // need not be the one it was linked with.
+    __nss_configure_lookup("hosts", "files dns");
     addrinfo* found = nullptr;
     const int looked = getaddrinfo(address.Host.c_str(), address.Port.c_str(), &hints, &found);
     if (looked != 0)

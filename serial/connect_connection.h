@@ -9,7 +9,8 @@
 // "localhost:4000", "[::1]:4000". The connection is made at start-up, so
 // that an address that cannot be reached ends the door at once with one
 // line; every address the name stands for is tried in turn, each for at
-// most ConnectTimeoutMs, sleeping in the one wait.
+// most ConnectTimeoutMs, sleeping in the one wait. A name is looked up in
+// /etc/hosts and by DNS only (no other name service).
 #pragma once
 
 #include <cstdint>

@@ -22,25 +22,25 @@ namespace {
 constexpr int Wait = 15000;
 
 // The stand-in with lfall behind it, the door's arguments after the
-// configuration, DROP= and CONNECT=127.0.0.1:{srvPort}.
+// configuration, DROP= and CONNECT=<host>:{srvPort}.
 struct ConnectBackNode {
     DoorDir Dir;
     std::string Log;
     DoorProcess Bbs;
     int Port = 0;
 
-    explicit ConnectBackNode(std::vector<std::string> extra = {})
+    explicit ConnectBackNode(std::vector<std::string> extra = {}, const std::string& host = "127.0.0.1")
         : Dir(MakeDoorDir("Ada Lovelace", {{{"THE CAT", "Pets"}}})), Log(Dir.Path + "/lfall.log"),
-          Bbs(Options(Dir, Log, extra)) {
+          Bbs(Options(Dir, Log, extra, host)) {
         Port = AnnouncedPort(Bbs, Wait);
     }
 
     static DoorProcessOptions Options(const DoorDir& dir, const std::string& log,
-                                      const std::vector<std::string>& extra) {
+                                      const std::vector<std::string>& extra, const std::string& host) {
         DoorProcessOptions options = GameSessionOptions(dir);
         options.Program = DRIVER_connect_bbs;
         options.Args = {dir.Path, LFALL_BINARY, dir.ConfigPath(), "DROP=" + dir.Path + "/door32.sys",
-                        "CONNECT=127.0.0.1:{srvPort}"};
+                        "CONNECT=" + host + ":{srvPort}"};
         options.Args.insert(options.Args.end(), extra.begin(), extra.end());
         options.CallerOnPort = false;
         options.Env = {"LFALL_LOG_FILE=" + log};
@@ -117,6 +117,19 @@ TEST(ConnectBack, ACallerPlaysAWholeSessionThroughTheBbs) {
     EXPECT_TRUE(node.Bbs.SysopScreen().Contains("door ended: 0")) << node.Bbs.SysopScreen().Text();
     EXPECT_EQ(ReadFile(node.Dir.Path + "/LFALL.SCR").substr(1, 12), "Rosa Delgado");
     EXPECT_EQ(node.DropFile(), written) << "DOOR32.SYS is not written back";
+    EXPECT_TRUE(LogFileLines(node.Log).empty());
+}
+
+// A host name: "localhost" from /etc/hosts, in the program as shipped
+// (linked statically, the name service of the C library alone).
+TEST(ConnectBack, AHostNameIsLookedUp) {
+    ConnectBackNode node({}, "localhost");
+    ASSERT_NE(node.Port, 0) << node.Bbs.SysopScreen().Text();
+    RawCaller caller(node.Port);
+    ASSERT_TRUE(caller.WaitText("Hit ENTER to Continue")) << caller.Screen().Text();
+    ASSERT_TRUE(node.Bbs.WaitSysopText("door connected", Wait)) << node.Bbs.SysopScreen().Text();
+    caller.HangUp();
+    EXPECT_EQ(node.Bbs.WaitExit(Wait), 0) << node.Bbs.SysopScreen().Text();
     EXPECT_TRUE(LogFileLines(node.Log).empty());
 }
 
