@@ -3,12 +3,24 @@
 # A door starts once per caller and many run side by side, so what the
 # dynamic linker does at every start (mapping each shared library, relocating
 # its data, looking up its symbols) and the private pages it leaves in every
-# process are a large part of a session's start-up time and memory. The
-# programs therefore take ncurses, tinfo, libtelnet and zlib from their static
-# archives and the C++ runtime from its static libstdc++ and libgcc; glibc
-# alone stays shared. Interposing C library calls with LD_PRELOAD (the tests'
-# fake modem) keeps working, since those calls still go through the shared
-# libc.
+# process are a large part of a session's start-up time and memory. lfall,
+# topwipe and lfall-watch are therefore linked wholly statically, glibc too:
+# ncurses, tinfo, libtelnet and zlib from their static archives, the C++
+# runtime from libstdc++ and libgcc, the C library from libc.a, as a static
+# position-independent executable (-static-pie), so that the kernel still
+# places it at a random address. No test reaches into them from outside: the
+# clock and the modem lines the tests set are settings of the programs
+# (LFALL_CLOCK, LFALL_MODEM_LINES), not preloaded libraries.
+#
+# Of what static glibc does differently, only the name service matters. The
+# programs look up no user or group; the one name they look up is the host
+# of CONNECT= (serial/connect_connection), with getaddrinfo told to use only
+# /etc/hosts and DNS, the two services the static C library has built in.
+# Any other service nsswitch.conf names (mdns, myhostname, resolve) would be
+# loaded from the system's shared C library at run time, which works only
+# with the very version the program was linked with. The linker still warns
+# about getaddrinfo ("requires at run time the shared libraries from the
+# glibc version used for linking"); with those two services it loads none.
 #
 # This is the one build: the tests, the benchmarks and the Debian packages
 # all use it. Only the sanitizer and fuzz builds keep the shared libraries
@@ -45,9 +57,9 @@ if(lfall_static_deps)
   set_property(TARGET PkgConfig::TELNET PROPERTY INTERFACE_LINK_LIBRARIES ${telnet_archives})
 endif()
 
-# The C++ runtime of the three programs.
+# The three programs: wholly static.
 function(lfall_link_runtime target)
   if(lfall_static_deps)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-pie)
   endif()
 endfunction()
