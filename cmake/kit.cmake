@@ -3,8 +3,8 @@
 # game), the public headers of gatewright/, gatewright.pc and the CMake
 # package Gatewright (find_package(Gatewright) gives Gatewright::gatewright).
 # Included from cmake/install.cmake, after include(GNUInstallDirs).
-# The Debian package of the programs leaves it out (LFALL_INSTALL_KIT=OFF in
-# debian/rules): a static library and headers belong in a -dev package.
+# The Debian packages put it into libgatewright-dev (debian/*.install); the
+# test kit is built with the tests only, so the packages have none.
 option(LFALL_INSTALL_KIT "Build and install the door kit for door authors" ON)
 if(NOT LFALL_INSTALL_KIT)
   return()
@@ -58,8 +58,14 @@ install(FILES ${kit_archive} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 if(TARGET gatewright_testkit)
   install(TARGETS gatewright_testkit ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/gatewright/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gatewright
-        FILES_MATCHING PATTERN "*.h")
+# The test kit's headers only with its library.
+if(TARGET gatewright_testkit)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/gatewright/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gatewright
+          FILES_MATCHING PATTERN "*.h")
+else()
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/gatewright/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gatewright
+          FILES_MATCHING PATTERN "*.h" PATTERN testkit EXCLUDE)
+endif()
 install(FILES ${PROJECT_BINARY_DIR}/kit/gatewright.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/LIBRARY.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_BINARY_DIR}/kit/GatewrightConfig.cmake
