@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "gatewright/testkit/door_process.h"
 #include "platform/wait.h"
+#include "harness/wait_passes.h"
 #include "sysop_pty.h"
 
 #include <fcntl.h>
@@ -149,15 +150,9 @@ TEST_F(SysopTerminalTest, NoKeyIsReadBeforeTheMirrorStarts) {
     EXPECT_FALSE(LocalKeyPending());
     // Nor does it wake the door's wait, which sleeps to its deadline.
     UseSystemClock();
-    const int64_t start = NowMs();
-    int passes = 0;
-    unsigned woken = 0;
-    while (NowMs() < start + 300) {
-        woken |= WaitForEvents(start + 300);
-        ++passes;
-    }
-    EXPECT_EQ(woken, WaitTimedOut);
-    EXPECT_LE(passes, 3);
+    const WaitPasses pause = WaitThrough(300);
+    EXPECT_EQ(pause.Woken, WaitTimedOut);
+    EXPECT_LE(pause.Passes, 3);
     // The key is still waiting on the terminal.
     EXPECT_EQ(::poll(&fd, 1, 0), 1);
 }
@@ -171,13 +166,7 @@ TEST_F(SysopTerminalTest, TypedKeysWakeTheWaitOnceAndStayQueued) {
     while (result == 0 && NowMs() < start + 10000) result = WaitForEvents(start + 10000);
     EXPECT_EQ(result, WaitLocalKey);
     // A waiter that does not read the keys (a pause) sleeps on.
-    start = NowMs();
-    int passes = 0;
-    while (NowMs() < start + 300) {
-        WaitForEvents(start + 300);
-        ++passes;
-    }
-    EXPECT_LE(passes, 3);
+    EXPECT_LE(WaitThrough(300).Passes, 3);
     EXPECT_EQ(LocalKey(), Key(62));
     EXPECT_EQ(LocalKey(), "k");
     EXPECT_EQ(LocalKey(), "");

@@ -11,6 +11,7 @@
 #include "harness/com_port.h"
 #include "harness/line_pump.h"
 #include "harness/session_port.h"
+#include "harness/wait_passes.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "serial/com.h"
@@ -170,13 +171,7 @@ TEST(LocalKeyboardWait, KeysWakeOneWaitAndThenLetItSleep) {
 
     // A pause that leaves the key queued sleeps to its end instead of being
     // woken again and again by it.
-    start = NowMs();
-    int passes = 0;
-    while (NowMs() < start + 300) {
-        WaitForEvents(start + 300);
-        ++passes;
-    }
-    EXPECT_LE(passes, 3);
+    EXPECT_LE(WaitThrough(300).Passes, 3);
     EXPECT_EQ(KeyQueue, "k");
 
     // So does a fake clock: it moves on to the deadline.
