@@ -101,6 +101,11 @@ bool IsLocalF10(const std::string& key) {
 
 void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour) {
     std::string shownClock;
+    // The clock's text, taken again only when the second moves on: a
+    // caller typing makes two passes a key, and the local time is most of
+    // what a pass costs.
+    std::string clock;
+    int64_t clockSecond = -1;
     double shownMinutes = 0;
     int64_t deadline = IdleDeadline();
     ChatState chat;
@@ -133,7 +138,10 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
             continue;
         }
 
-        std::string clock = ClockTime();
+        if (const int64_t second = NowMs() / 1000; second != clockSecond) {
+            clockSecond = second;
+            clock = ClockTime();
+        }
         if (clock != shownClock || DoorSession.MinutesLeft != shownMinutes) {
             shownClock = clock;
             shownMinutes = DoorSession.MinutesLeft;
