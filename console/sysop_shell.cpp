@@ -64,8 +64,8 @@ const char* SysopShellPath() { return ShellPath(); }
 
 void SetShellElsewhere(int (*run)(const ShellWaitLimit&)) { state.Elsewhere = run; }
 
-int RunSysopShell(int* startError, const ShellWaitLimit& limit) {
-    if (startError) *startError = 0;
+int RunSysopShell(Failure* startFailure, const ShellWaitLimit& limit) {
+    if (startFailure) *startFailure = Failure{};
     if (state.Elsewhere) {
         const int status = state.Elsewhere(limit);
         if (status != ShellNotTaken) return status;
@@ -76,7 +76,7 @@ int RunSysopShell(int* startError, const ShellWaitLimit& limit) {
     // closes it unwritten.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        if (startError) *startError = errno;
+        if (startFailure) *startFailure = SystemFailure("start", ShellPath(), errno);
         return -1;
     }
     SuspendScreenMirror();
@@ -117,7 +117,7 @@ int RunSysopShell(int* startError, const ShellWaitLimit& limit) {
         // input: it would go to the caller.
         ::tcflush(fd, TCIFLUSH);
         ForgetLocalKeys();
-        if (startError) *startError = execError;
+        if (startFailure) *startFailure = SystemFailure("start", ShellPath(), execError);
     }
     return status;
 }

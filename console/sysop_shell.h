@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/failure.h"
+
 // What ends the wait for a shell that runs elsewhere (a watcher's) before
 // the shell ends: `Over` asked on every pass (the caller hung up), and the
 // moment `DeadlineMs` in NowMs() terms (the caller's time is up; -1 none).
@@ -14,11 +16,12 @@ struct ShellWaitLimit {
 // Runs $SHELL (else /bin/sh) on the sysop's terminal with the mirror
 // suspended, waits for it and redraws. Returns the shell's exit status
 // (128 + signal when one ended it), -1 without a terminal. A shell that
-// cannot be started gives 127 with `*startError` the reason (errno, else
-// 0); what was typed at the terminal meanwhile is dropped. A shell run
-// elsewhere is waited for within `limit`, and gives ShellAbandoned when the
-// limit ended the wait.
-int RunSysopShell(int* startError = nullptr, const ShellWaitLimit& limit = {});
+// cannot be started gives 127 (-1 when not even its start could be
+// prepared), with `*startFailure` naming the shell ("start") and the
+// system's reason; what was typed at the terminal meanwhile is dropped. A
+// shell run elsewhere is waited for within `limit`, and gives ShellAbandoned
+// when the limit ended the wait.
+int RunSysopShell(Failure* startFailure = nullptr, const ShellWaitLimit& limit = {});
 // The shell RunSysopShell runs.
 const char* SysopShellPath();
 // Where the shell runs instead when the F5 came from elsewhere (a watcher

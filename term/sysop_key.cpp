@@ -2,8 +2,6 @@
 // the local keyboard (LocalKey); nothing the caller sends reaches here.
 #include "gatewright/sysop_key.h"
 
-#include <cstring>
-
 #include "console/sysop.h"
 #include "console/screen_save.h"
 #include "console/sysop_shell.h"
@@ -61,8 +59,8 @@ void ShellForSysop(int64_t& deadline) {
     ShellWaitLimit limit;
     if (remote) limit.Over = [] { return CarrierPresent() == 0; };
     limit.DeadlineMs = TimeUpMs();
-    int startError = 0;
-    const int shell = RunSysopShell(&startError, limit);
+    Failure notStarted;
+    const int shell = RunSysopShell(&notStarted, limit);
     if (remote) ComRelease(SessionPort(), status);
     // The screen is back from the copy even when the file could not go.
     static_cast<void>(RestoreScreen());
@@ -72,11 +70,11 @@ void ShellForSysop(int64_t& deadline) {
         if (!CarrierPresent()) EndOnCarrierLoss();
         if (MinutesLeftNow() <= 0) TimeWarnings(0);
     }
-    if (startError != 0) {
+    if (notStarted) {
         // Only on the sysop's screen: the caller was told to wait.
         LocalColour(12, 0);
-        LocalPrint(PrintableText(std::string("The shell ( ") + SysopShellPath() +
-                                 " ) could not be started: " + std::strerror(startError)),
+        LocalPrint(PrintableText("The shell ( " + notStarted.Target + " ) could not be started: " +
+                                 notStarted.Reason()),
                    1);
     }
     NewLines(2);
