@@ -114,21 +114,17 @@ std::string TakeRloginHandshake() {
 }
 
 void TakeNode() {
-    std::string dir, problem;
+    std::string dir;
     if (const Failure failure = PrepareRunDirectory(DoorServer.RunDir, dir)) {
         TurnAway(NotNow,
                  "Door server: no node for " + CallerFrom() + ": the run directory " + failure.Text());
     }
-    switch (TakeLowestFreeNode(dir, DoorServer.Nodes, DoorServer.Lease, problem)) {
-    case NodeTake::Taken: break;
-    case NodeTake::AllBusy:
+    if (const Failure failure = TakeLowestFreeNode(dir, DoorServer.Nodes, DoorServer.Lease))
+        TurnAway(NotNow, "Door server: no node for " + CallerFrom() + ": " + failure.Text());
+    if (DoorServer.Lease.Node() == 0)
         TurnAway("All " + std::to_string(DoorServer.Nodes) + " nodes of this door are busy; please call again later.",
                  "Door server: all " + std::to_string(DoorServer.Nodes) + " nodes are busy; turned away " +
                      CallerFrom());
-    case NodeTake::Failed:
-        TurnAway(NotNow,
-                 "Door server: no node for " + CallerFrom() + ": " + problem);
-    }
     DoorSession.Node = static_cast<float>(DoorServer.Lease.Node());
 }
 

@@ -4,7 +4,6 @@
 #include <sys/file.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 void NodeLease::Release() {
@@ -21,27 +20,21 @@ std::string NodeLockPath(const std::string& dir, int node) {
     return dir + "/node" + std::to_string(node) + ".lock";
 }
 
-NodeTake TakeLowestFreeNode(const std::string& dir, int count, NodeLease& lease, std::string& problem) {
+Failure TakeLowestFreeNode(const std::string& dir, int count, NodeLease& lease) {
     lease.Release();
     for (int node = 1; node <= count; ++node) {
         const std::string path = NodeLockPath(dir, node);
         UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600));
-        if (!fd.Valid()) {
-            problem = path + ": " + std::strerror(errno);
-            return NodeTake::Failed;
-        }
+        if (!fd.Valid()) return SystemFailure("open", path, errno);
         int locked;
         do {
             locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
         } while (locked != 0 && errno == EINTR);
         if (locked == 0) {
             lease.Hold(std::move(fd), node);
-            return NodeTake::Taken;
+            return {};
         }
-        if (errno != EWOULDBLOCK) {
-            problem = path + ": " + std::strerror(errno);
-            return NodeTake::Failed;
-        }
+        if (errno != EWOULDBLOCK) return SystemFailure("lock", path, errno);
     }
-    return NodeTake::AllBusy;
+    return {};
 }

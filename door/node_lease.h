@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/unique_fd.h"
 
 class NodeLease {
@@ -27,13 +28,10 @@ private:
     int node_ = 0;
 };
 
-enum class NodeTake {
-    Taken,    // `lease` holds the lowest node that was free
-    AllBusy,  // every node from 1 to `count` is held by a running session
-    Failed,   // a lock file could not be opened or locked: `problem` says why
-};
-
-// Takes the lowest free node of 1 to `count` in the run directory `dir`.
-NodeTake TakeLowestFreeNode(const std::string& dir, int count, NodeLease& lease, std::string& problem);
+// Takes the lowest free node of 1 to `count` in the run directory `dir`
+// into `lease`, which holds no node when every one is held by a running
+// session. A failure names the lock file that could not be opened or
+// locked.
+Failure TakeLowestFreeNode(const std::string& dir, int count, NodeLease& lease);
 
 std::string NodeLockPath(const std::string& dir, int node);

@@ -13,10 +13,9 @@
 namespace {
 
 int Take(const std::string& dir, int count, NodeLease& lease) {
-    std::string problem;
-    const NodeTake took = TakeLowestFreeNode(dir, count, lease, problem);
-    EXPECT_TRUE(problem.empty()) << problem;
-    return took == NodeTake::Taken ? lease.Node() : took == NodeTake::AllBusy ? 0 : -1;
+    const Failure failure = TakeLowestFreeNode(dir, count, lease);
+    EXPECT_FALSE(failure) << failure.Text();
+    return failure ? -1 : lease.Node();
 }
 
 TEST(NodeLease, TakesTheLowestFreeNodeUntilAllAreBusy) {
@@ -42,8 +41,7 @@ TEST(NodeLease, ANodeHeldByAKilledSessionIsFree) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         NodeLease lease;
-        std::string problem;
-        if (TakeLowestFreeNode(dir, 2, lease, problem) != NodeTake::Taken) ::_exit(1);
+        if (TakeLowestFreeNode(dir, 2, lease) || lease.Node() == 0) ::_exit(1);
         [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
         ::pause();
         ::_exit(0);
@@ -63,9 +61,9 @@ TEST(NodeLease, ANodeHeldByAKilledSessionIsFree) {
 
 TEST(NodeLease, SaysWhyALockFileCannotBeMade) {
     NodeLease lease;
-    std::string problem;
-    EXPECT_EQ(TakeLowestFreeNode(MakeTempDir() + "/missing", 2, lease, problem), NodeTake::Failed);
-    EXPECT_NE(problem.find("/missing/node1.lock: No such file or directory"), std::string::npos) << problem;
+    const Failure failure = TakeLowestFreeNode(MakeTempDir() + "/missing", 2, lease);
+    EXPECT_TRUE(failure);
+    EXPECT_NE(failure.Text().find("/missing/node1.lock: No such file or directory"), std::string::npos) << failure.Text();
 }
 
 }  // namespace
