@@ -8,6 +8,7 @@
 #include "serial/connect_connection.h"
 #include "serial/device.h"
 #include "serial/line.h"
+#include "serial/modem_lines.h"
 #include "serial/output_drain.h"
 #include "platform/lifecycle.h"
 #include "serial/port_table.h"
@@ -281,7 +282,8 @@ void ComDropTransmit(int port) {
 
 void ResetSerialState() {
     ComResetDriver();
-    GiveSessionConnection(nullptr);
+    ResetDevices();
     ForgetConnectedLine();
+    ResetModemLines();
     CallerLine = CallerLineChoice{};
 }

@@ -75,5 +75,7 @@ void ComDropTransmit(int port);
 void ComResetDriver();
 
 // The serial driver as at program start, for tests run one after another in
-// one process: ComResetDriver and the caller's line choice forgotten.
+// one process: ComResetDriver, and every serial unit's record as it was (the
+// connection given, the last open's failure, the connection CONNECT= made,
+// the modem lines of a file-driven line, the caller's line choice).
 void ResetSerialState();

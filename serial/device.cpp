@@ -162,3 +162,5 @@ std::unique_ptr<Connection> OpenConnection(int port, const LineCodes& codes) {
 }
 
 void GiveSessionConnection(std::unique_ptr<Connection> connection) { state.Given = std::move(connection); }
+
+void ResetDevices() { state = DeviceState{}; }

@@ -40,3 +40,7 @@ std::unique_ptr<Connection> OpenConnection(int port, const LineCodes& codes);
 // a connection a server accepted), before any other kind. It is used once;
 // nullptr forgets one not used yet.
 void GiveSessionConnection(std::unique_ptr<Connection> connection);
+
+// The connection given and the last open's failure forgotten, as at
+// program start.
+void ResetDevices();

@@ -138,3 +138,5 @@ int SetLineSettings(int fd, const termios& settings) {
     if (const char* path = StatePath(fd)) NoteEvent(path, "tcsetattr");
     return ::tcsetattr(fd, TCSANOW, &settings);
 }
+
+void ResetModemLines() { modem = ModemLinesState{}; }

@@ -39,3 +39,7 @@ int ReadModemCounts(int fd, serial_icounter_struct& counts);  // TIOCGICOUNT
 int ReadOutputQueue(int fd, int& bytes);              // TIOCOUTQ
 int DropLineOutput(int fd);                           // tcflush(TCOFLUSH)
 int SetLineSettings(int fd, const termios& settings);  // tcsetattr(TCSANOW)
+
+// DTR and RTS of a line whose lines come from the file raised again, as at
+// program start.
+void ResetModemLines();
