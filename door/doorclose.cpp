@@ -37,16 +37,39 @@ void WriteBackDropFile() {
     if (kind && kind->Write) kind->Write();
 }
 
-// What the end of a session shows before the goodbye: a caller who hung up
-// is told on the local screen, both rows cleared to their ends (the window
+// Why the session ends, told before the goodbye. A caller who hung up is
+// told on the local screen only, both rows cleared to their ends (the window
 // takes ANSI) so no tail of an older message stands after the words. The
-// other reasons were told by what noted them.
-void CloseSessionFor(SessionEndReason reason) {
-    if (reason == SessionEndReason::CarrierLost) {
-        LocalColour(12, 0);
-        LocalPrint("\x1b[K", 1);
-        LocalPrint("Carrier Dropped...\x1b[K", 1);
+// sysop's F8 is a forced exit for the BBS, marked after its text: every text
+// sent to the caller clears the mark. A signal and the door's own end tell
+// nothing here.
+void TellWhy(SessionEndReason reason) {
+    switch (reason) {
+        case SessionEndReason::CarrierLost:
+            LocalColour(12, 0);
+            LocalPrint("\x1b[K", 1);
+            LocalPrint("Carrier Dropped...\x1b[K", 1);
+            break;
+        case SessionEndReason::TimeUp:
+            NewLines(2);
+            ShowColor("Sorry, but your time is up!", 1, 1, 12);
+            break;
+        case SessionEndReason::IdleTimeOut:
+            ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
+            break;
+        case SessionEndReason::SysopEnded:
+            NewLines(3);
+            ShowColor("Sysop requested you return to PCBoard...", 1, 1, 12);
+            DoorSession.ForcedExit = 1;
+            break;
+        default:
+            break;
     }
+}
+
+// The one closing of every session: why, then the door closed.
+void CloseSessionFor(SessionEndReason reason) {
+    TellWhy(reason);
     DoorClose();
 }
 

@@ -14,16 +14,6 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
 // gatewright/codes.h (TimeWarnings, part of every coloured text's time
 // check); the moment the time is up in gatewright/status.h (TimeUpMs).
 
-// While the line takes none of the caller's output (a caller who stopped
-// reading), the session's ends still come as at a prompt: time up, the idle
-// limit (`idleDeadline`, whole seconds of the session clock) and the sysop's
-// F8; signals are the wait's own. The time warnings are left out, as they
-// could not reach the caller. Does not return when the session ends.
-void ServeStalledOutput(int64_t idleDeadline);
-// When the next of those checks is due, in NowMs() terms.
-int64_t StalledOutputCheckMs(int64_t idleDeadline);
-
-
 // The echo of an accepted key and the erase of the last one, on both sides.
 void EchoKey(const std::string& key);
 void EraseLastChar();

@@ -253,12 +253,5 @@ void TimeWarnings(double minutes) {
     Warn(minutes, 5, "You have 5 minutes remaining.");
     Warn(minutes, 3, "You have 3 minutes remaining.");
     Warn(minutes, 1, "You have 1 minute remaining.");
-    if (minutes <= 0 && DoorSession.LastWarning != 99) {
-        NoteSessionEnd(SessionEndReason::TimeUp);
-        NewLines(2);
-        DoorSession.TimeCheckFlag = "N";
-        DoorSession.LastWarning = 99;
-        ShowColor("Sorry, but your time is up!", 1, 1, 12);
-        EndSession(SessionEndReason::TimeUp);
-    }
+    if (minutes <= 0) GiveTimeUp();
 }

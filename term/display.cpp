@@ -1,6 +1,7 @@
-// Display services above the plain output path: the service routine (More,
-// press-a-key, name case), the erase of the prompt line and the highlighted
-// message.
+// Display services above the plain output path: the cursor and the clearing
+// of both sides' screens (which draws the status rows again), the service
+// routine (More, press-a-key, name case), the erase of the prompt line and
+// the highlighted message.
 #include "gatewright/display.h"
 
 #include <cstdint>
@@ -11,7 +12,42 @@
 #include "session/text_helpers.h"
 #include "term/codes.h"
 #include "term/input.h"
+#include "term/status.h"
 #include "gatewright/output.h"
+
+// Cursor positioning for ANSI callers. The caller's terminal gets the
+// position as asked (rows 24 and 25 reach it); the local main window stops
+// at row 23 and column 80, and so do the caller's variables.
+void CursorTo(int& row, int& column) {
+    if (DoorSession.Graphics != 1) return;
+    const std::string sequence = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
+    if (row > 23) row = 23;
+    if (column > 80) column = 80;
+    LocalCursorTo(row, column);
+    if (DoorSession.BaudRate != 1) SendRemote(sequence);
+}
+
+void CursorTo(int&& row, int&& column) { CursorTo(row, column); }
+
+void ClearScreen() {
+    DoorSession.CurrentWindow = 1;
+    // Puts the current colour back on the local window.
+    std::string sequence;
+    ColorSequence(sequence, static_cast<int>(DoorSession.Foreground),
+                  static_cast<int>(DoorSession.Background));
+    int16_t status = 0;
+    WinClear(1, status);
+    if (DoorSession.BaudRate != 1) {
+        // An ANSI terminal of today takes a form feed for a line feed, so an
+        // ANSI caller gets what the game's full screens send: the colour, the
+        // erase (in that colour) and the home. Plain text keeps the form feed.
+        if (DoorSession.Graphics == 1)
+            SendRemote(sequence + "\x1b[2J\x1b[H");
+        else
+            SendRemote("\f");
+    }
+    DrawStatusLine();
+}
 
 // The service routine: the More prompt, the press-a-key prompt and names
 // put into name case, driven through ServiceCommand, ServiceArg and

@@ -31,18 +31,12 @@ constexpr char Enter = 13;
 constexpr char Backspace = 8;
 constexpr char Delete = 127;
 constexpr char Escape = 27;
-constexpr unsigned char ScanF8 = 66;
 constexpr unsigned char ScanF10 = 68;
 
 int64_t IdleDeadline() {
     return SessionSecond() + static_cast<int64_t>(DoorSession.IdleTimeout);
 }
 
-[[noreturn]] void KeyboardTimeExpired() {
-    NoteSessionEnd(SessionEndReason::IdleTimeOut);
-    ShowColor("Sorry, but your keyboard time has expired!", 1, 1, 12);
-    EndSession(SessionEndReason::IdleTimeOut);
-}
 
 // The prompt, then the answer so far, then the typing colour on both sides.
 void ShowInputLine(std::string_view prompt, int lineFeeds, int colour) {
@@ -126,7 +120,8 @@ void AskInput(std::string_view prompt, int lineFeeds, int maxLength, int colour)
         DoorSession.MinutesLeft = MinutesLeftNow();
         if (DoorSession.MinutesLeft < 7) TimeWarnings(DoorSession.MinutesLeft);
 
-        if (SessionSecond() >= deadline) KeyboardTimeExpired();
+        // The closing tells the caller.
+        if (SessionSecond() >= deadline) EndSession(SessionEndReason::IdleTimeOut);
 
         int row = 0, column = 0;
         int16_t status = 0;
@@ -232,23 +227,4 @@ void EraseLastChar() {
     DoorSession.InputText.pop_back();
     LocalPrint("\b \b", 0);
     SendRemote("\b \b");
-}
-
-void ServeStalledOutput(int64_t idleDeadline) {
-    const double minutes = MinutesLeftNow();
-    if (minutes <= 0) {
-        DoorSession.MinutesLeft = static_cast<float>(minutes);
-        TimeWarnings(minutes);
-    }
-    if (SessionSecond() >= idleDeadline) KeyboardTimeExpired();
-    const char f8[] = {'\0', static_cast<char>(ScanF8)};
-    if (TakeLocalKey(std::string_view(f8, sizeof f8))) {
-        int64_t deadline = idleDeadline;
-        SysopKey(std::string(f8, sizeof f8), deadline);
-    }
-}
-
-int64_t StalledOutputCheckMs(int64_t idleDeadline) {
-    const auto logoffSecond = static_cast<int64_t>(std::ceil(DoorSession.LogoffMinute)) * 60;
-    return std::max(NowMs(), std::min(MomentOfSessionSecond(idleDeadline), MomentOfSessionSecond(logoffSecond)));
 }

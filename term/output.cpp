@@ -11,13 +11,12 @@
 #include "console/window.h"
 #include "gatewright/session.h"
 #include "session/session_line.h"
-#include "term/status.h"
 #include "serial/com.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "serial/ring.h"
 #include "term/caller_utf8.h"
-#include "term/input.h"
+#include "term/stalled_output.h"
 #include "watch/watch_publisher.h"
 
 namespace {
@@ -147,20 +146,6 @@ void ColorSequence(std::string& out, int foreground, int background) {
     DoorSession.Background = static_cast<float>(background);
 }
 
-// Cursor positioning for ANSI callers. The caller's terminal gets the
-// position as asked (rows 24 and 25 reach it); the local main window stops
-// at row 23 and column 80, and so do the caller's variables.
-void CursorTo(int& row, int& column) {
-    if (DoorSession.Graphics != 1) return;
-    const std::string sequence = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
-    if (row > 23) row = 23;
-    if (column > 80) column = 80;
-    LocalCursorTo(row, column);
-    if (DoorSession.BaudRate != 1) SendRemote(sequence);
-}
-
-void CursorTo(int&& row, int&& column) { CursorTo(row, column); }
-
 void NewLines(int count) {
     for (int i = 0; i < count; ++i) {
         LocalPrint("", 1);
@@ -177,24 +162,4 @@ void RingBell() {
         WatchBell();
     }
     SendRemote("\a");
-}
-
-void ClearScreen() {
-    DoorSession.CurrentWindow = 1;
-    // Puts the current colour back on the local window.
-    std::string sequence;
-    ColorSequence(sequence, static_cast<int>(DoorSession.Foreground),
-                  static_cast<int>(DoorSession.Background));
-    int16_t status = 0;
-    WinClear(1, status);
-    if (DoorSession.BaudRate != 1) {
-        // An ANSI terminal of today takes a form feed for a line feed, so an
-        // ANSI caller gets what the game's full screens send: the colour, the
-        // erase (in that colour) and the home. Plain text keeps the form feed.
-        if (DoorSession.Graphics == 1)
-            SendRemote(sequence + "\x1b[2J\x1b[H");
-        else
-            SendRemote("\f");
-    }
-    DrawStatusLine();
 }

@@ -29,14 +29,6 @@ enum ScanCode : unsigned char {
 
 void Toggle(float& flag) { flag = flag == 0 ? -1 : 0; }
 
-[[noreturn]] void ReturnToBoard() {
-    NoteSessionEnd(SessionEndReason::SysopEnded);
-    NewLines(3);
-    ShowColor("Sysop requested you return to PCBoard...", 1, 1, 12);
-    DoorSession.ForcedExit = 1;
-    EndSession(SessionEndReason::SysopEnded);
-}
-
 void ShellForSysop(int64_t& deadline) {
     NewLines(2);
     ShowColor("Sysop has exited to DOS, please wait...", 0, 1, 11);
@@ -88,7 +80,8 @@ void SysopKey(const std::string& key, int64_t& deadline) {
     if (key.size() < 2 || key[0] != '\0') return;
     switch (static_cast<unsigned char>(key[1])) {
     case ScanF8:
-        ReturnToBoard();
+        // The caller goes back to the board; the closing says so.
+        EndSession(SessionEndReason::SysopEnded);
     case ScanF3:
         Toggle(DoorSession.PrinterFlag);
         DrawStatusLine();
