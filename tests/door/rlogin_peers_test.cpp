@@ -53,6 +53,7 @@ TEST(RloginPeers, RefusesEveryMistakeByLineWithoutQuotingThePassword) {
         {"a samepw\nb samepw\n", 0600, "line 2: the same password as the tag a"},
         {"a " + std::string(256, 'p') + "\n", 0600, "line 1: the password is longer than 255 bytes"},
         {"# nothing but comments\n\n", 0600, "names no BBS"},
+        {std::string(64 * 1024, '#') + "\n", 0600, "is larger than 64 KiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
