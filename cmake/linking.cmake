@@ -57,9 +57,19 @@ if(lfall_static_deps)
   set_property(TARGET PkgConfig::TELNET PROPERTY INTERFACE_LINK_LIBRARIES ${telnet_archives})
 endif()
 
-# The three programs: wholly static.
+# Each function and object in a section of its own, so that the link of the
+# programs leaves out what nothing reaches (--gc-sections below): the parts
+# of our units, libstdc++ and the archives a program never calls. A session
+# touches most of what is left of the program's text, and the kernel maps
+# it around each fault, so what is left out is also taken off every
+# session's resident memory.
+if(lfall_static_deps)
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
+
+# The three programs: wholly static, without the sections nothing reaches.
 function(lfall_link_runtime target)
   if(lfall_static_deps)
-    target_link_options(${target} PRIVATE -static-pie)
+    target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections)
   endif()
 endfunction()
