@@ -108,10 +108,13 @@ void DoorOpen(const std::string& commandTail) {
             EndStartupPlainly({{failure.Text(), LightRed}});
     }
     ReadDropFile();
-    // A session that cannot be published (an unsafe run directory, a live
-    // session on the same node) runs on unwatched; lfall-watch tells the
-    // sysop why.
-    static_cast<void>(StartWatchPublisher(tail.WatchDir, WatchNode(), SessionWatchInfo));
+    // A session that cannot be published (an unsafe or missing run
+    // directory, a socket that cannot be made, a live session on the same
+    // node) runs on unwatched, and the log says why: lfall-watch never sees
+    // such a session. Two sessions on one node are logged too, as the
+    // watcher finds only the first.
+    if (const Failure failure = StartWatchPublisher(tail.WatchDir, WatchNode(), SessionWatchInfo))
+        LogWarning("Session not published for lfall-watch: " + failure.Text());
     StartScreenMirror();
     if (tail.Utf8 == Utf8Keyword::Auto) CallerUtf8 = CallerTerminalTakesUtf8();
 }

@@ -1,5 +1,6 @@
 // Failures that end the run: the local screen, the sysop's closing lines,
-// the system log and the exit status.
+// the system log and the exit status; and the warnings that only the log
+// takes.
 #include "gatewright/failure_report.h"
 
 #include <fcntl.h>
@@ -20,8 +21,8 @@ namespace {
 bool Failed = false;
 
 // Appends whole lines to the file LFALL_LOG_FILE names; false when it is
-// not set. A file that cannot be opened drops the line: the screen and the
-// closing lines still have it.
+// not set. A file that cannot be opened drops the line: a failure's screen
+// and closing lines still have it.
 bool WriteLogFile(const std::string& line) {
     const char* path = std::getenv("LFALL_LOG_FILE");
     if (path == nullptr || *path == '\0') return false;
@@ -34,6 +35,18 @@ bool WriteLogFile(const std::string& line) {
     [[maybe_unused]] ssize_t written = ::write(fd, text.data(), text.size());
     ::close(fd);
     return true;
+}
+
+// Each line with the node and the drop file, to LFALL_LOG_FILE or else the
+// system log at `priority`.
+void LogLines(const std::vector<std::string>& lines, int priority) {
+    for (const std::string& text : lines) {
+        const std::string line = PrintableText(FailureLogLine(text));
+        if (WriteLogFile(line)) continue;
+        ::openlog("lfall", LOG_PID, LOG_USER);
+        ::syslog(priority, "%s", line.c_str());
+        ::closelog();
+    }
 }
 
 }  // namespace
@@ -59,14 +72,10 @@ std::string FailureLogLine(std::string_view text) {
 
 void LogFailure(const std::vector<std::string>& lines) {
     Failed = true;
-    for (const std::string& text : lines) {
-        const std::string line = PrintableText(FailureLogLine(text));
-        if (WriteLogFile(line)) continue;
-        ::openlog("lfall", LOG_PID, LOG_USER);
-        ::syslog(LOG_ERR, "%s", line.c_str());
-        ::closelog();
-    }
+    LogLines(lines, LOG_ERR);
 }
+
+void LogWarning(std::string_view text) { LogLines({std::string(text)}, LOG_WARNING); }
 
 void ReportFailure(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {

@@ -31,6 +31,11 @@ std::string FailureLogLine(std::string_view text);
 // the run failed. Shows nothing.
 void LogFailure(const std::vector<std::string>& lines);
 
+// For what the sysop must mend though the session goes on without it (a
+// session that cannot be watched): one line, as a failure's, to the same
+// log at warning level. The run's status stays as it is.
+void LogWarning(std::string_view text);
+
 // The lines on the local screen in the current colour, kept for the sysop
 // after the mirror stops, and logged; the run will end with status 1.
 // (A start-up that cannot go on ends through door/startup_messages.h.)

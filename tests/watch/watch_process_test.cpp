@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -373,6 +374,70 @@ TEST(WatchProcess, SocketAndDirectoryArePrivateAndGoAtTheEnd) {
     door.Signal(SIGTERM);
     EXPECT_EQ(door.WaitExit(Wait), 0);
     EXPECT_FALSE(SocketExists(s.Socket()));
+}
+
+// A session that cannot be published plays on unwatched with status 0, and
+// the log (LFALL_LOG_FILE here) gets one line telling the sysop why.
+TEST(WatchProcess, AnUnpublishedSessionPlaysOnAndTheLogSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(const Session&)> make;  // spoils the run directory
+        std::string reason;                        // after "<run dir>: "
+        std::string run = "/run";                  // WATCH= after the door's directory
+    };
+    const Case cases[] = {
+        {"open to other users",
+         [](const Session& s) {
+             ASSERT_EQ(::mkdir(s.RunDir.c_str(), 0700), 0);
+             ASSERT_EQ(::chmod(s.RunDir.c_str(), 0755), 0);
+         },
+         "open to other users (it must be mode 0700)"},
+        {"a plain file", [](const Session& s) { WriteFile(s.RunDir, "not a directory\n"); }, "not a directory"},
+        {"parent missing", [](const Session&) {}, "No such file or directory", "/gone/run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s = MakeSession();
+        s.RunDir = s.Path + c.run;
+        c.make(s);
+        DoorProcessOptions options = DoorOptions(s);
+        options.Env = {"LFALL_LOG_FILE=" + s.Path + "/log"};
+        DoorProcess door(options);
+        ASSERT_TRUE(door.WaitCallerText("Hit ENTER to Continue", Wait)) << door.CallerScreen().Text();
+        door.SendCaller("\r");
+        ASSERT_TRUE(door.WaitCallerText("Command: V,P,C,Q:", Wait)) << door.CallerScreen().Text();
+        door.SendCaller("Q\r");
+        ASSERT_TRUE(door.WaitCallerText("Hit ENTER to continue", Wait)) << door.CallerScreen().Text();
+        door.SendCaller("\r");
+        EXPECT_EQ(door.WaitExit(Wait), 0) << door.SysopScreen().Text();
+        EXPECT_FALSE(SocketExists(s.Socket()));
+        EXPECT_EQ(LogFileLines(s.Path + "/log"),
+                  std::vector<std::string>{"lfall[" + std::to_string(door.Pid()) + "]: node 1, drop file " + s.Path +
+                                           "/DOOR.SYS: Session not published for lfall-watch: " + s.RunDir + ": " +
+                                           c.reason});
+    }
+}
+
+// Two sessions given one node: the watcher finds the first, so the log
+// tells of the second; the first logs nothing.
+TEST(WatchProcess, ASecondSessionOnTheNodeIsLogged) {
+    Session s = MakeSession();
+    DoorProcessOptions options = DoorOptions(s);
+    options.Env = {"LFALL_LOG_FILE=" + s.Path + "/first.log"};
+    DoorProcess first(options);
+    StartDoor(first, s);
+    options.Env = {"LFALL_LOG_FILE=" + s.Path + "/second.log"};
+    DoorProcess second(options);
+    ASSERT_TRUE(second.WaitCallerText("Hit ENTER to Continue", Wait)) << second.CallerScreen().Text();
+    second.HangUpCaller();
+    EXPECT_EQ(second.WaitExit(Wait), 0) << second.SysopScreen().Text();
+    first.HangUpCaller();
+    EXPECT_EQ(first.WaitExit(Wait), 0) << first.SysopScreen().Text();
+    EXPECT_EQ(LogFileLines(s.Path + "/second.log"),
+              std::vector<std::string>{"lfall[" + std::to_string(second.Pid()) + "]: node 1, drop file " + s.Path +
+                                       "/DOOR.SYS: Session not published for lfall-watch: " + s.Socket() +
+                                       ": another session is running on this node"});
+    EXPECT_TRUE(LogFileLines(s.Path + "/first.log").empty());
 }
 
 TEST(WatchProcess, TheSocketGoesOnAFatalSignal) {
