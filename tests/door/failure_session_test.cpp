@@ -153,6 +153,9 @@ TEST(FailureSession, AFileThatEndsTheSessionIsNamedLoggedAndEndsWithStatusOne) {
             chmod(dir.Path.c_str(), 0777);
             chmod(dir.DropFile.c_str(), 0666);
             chmod(std::filesystem::path(log).parent_path().c_str(), 0777);
+            // The watch socket goes where that user may make its run
+            // directory: the test's own is root's.
+            options.Env.push_back("XDG_RUNTIME_DIR=" + dir.Path);
             options.StdioCaller = true;
             options.Faketime.clear();  // on the system clock
             options.Program = "/usr/bin/setpriv";
