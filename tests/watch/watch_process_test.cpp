@@ -382,7 +382,7 @@ TEST(WatchProcess, AnUnpublishedSessionPlaysOnAndTheLogSaysWhy) {
     struct Case {
         const char* name;
         std::function<void(const Session&)> make;  // spoils the run directory
-        std::string reason;                        // after "<run dir>: "
+        std::string reason;                        // after the run directory's path
         std::string run = "/run";                  // WATCH= after the door's directory
     };
     const Case cases[] = {
@@ -391,9 +391,12 @@ TEST(WatchProcess, AnUnpublishedSessionPlaysOnAndTheLogSaysWhy) {
              ASSERT_EQ(::mkdir(s.RunDir.c_str(), 0700), 0);
              ASSERT_EQ(::chmod(s.RunDir.c_str(), 0755), 0);
          },
-         "open to other users (it must be mode 0700)"},
-        {"a plain file", [](const Session& s) { WriteFile(s.RunDir, "not a directory\n"); }, "not a directory"},
-        {"parent missing", [](const Session&) {}, "No such file or directory", "/gone/run"},
+         ": open to other users (it must be mode 0700)"},
+        {"a plain file", [](const Session& s) { WriteFile(s.RunDir, "not a directory\n"); }, ": not a directory"},
+        {"parent missing", [](const Session&) {}, ": No such file or directory", "/gone/run"},
+        // A sound directory whose socket's path does not fit an address.
+        {"socket path too long", [](const Session& s) { ASSERT_EQ(::mkdir(s.RunDir.c_str(), 0700), 0); },
+         "/node1.sock: path too long for a socket", "/" + std::string(100, 'r')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,7 +416,7 @@ TEST(WatchProcess, AnUnpublishedSessionPlaysOnAndTheLogSaysWhy) {
         EXPECT_FALSE(SocketExists(s.Socket()));
         EXPECT_EQ(LogFileLines(s.Path + "/log"),
                   std::vector<std::string>{"lfall[" + std::to_string(door.Pid()) + "]: node 1, drop file " + s.Path +
-                                           "/DOOR.SYS: Session not published for lfall-watch: " + s.RunDir + ": " +
+                                           "/DOOR.SYS: Session not published for lfall-watch: " + s.RunDir +
                                            c.reason});
     }
 }
