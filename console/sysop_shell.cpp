@@ -5,10 +5,14 @@
 #include "console/local_keys.h"
 #include "console/screen_mirror.h"
 #include "console/sysop_tty.h"
+#include "platform/clock.h"
+#include "platform/unique_fd.h"
+#include "platform/wait.h"
 
 #include <fcntl.h>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,7 +24,104 @@ namespace {
 struct SysopShellState {
     // Runs the shell somewhere else (a watcher's terminal) instead.
     int (*Elsewhere)(const ShellWaitLimit&) = nullptr;
+    // The running shell's process descriptor, watched by the wait (-1 none).
+    int ShellFd = -1;
 } state;
+
+// How long a shell told to end (SIGHUP, as a terminal hang-up gives it) has
+// before it is killed, and how long its end is then waited for.
+constexpr int64_t ShellHangUpMs = 2000;
+constexpr int64_t ShellKillMs = 1000;
+
+// The shell's end wakes the door's wait: its descriptor becomes readable.
+void WatchShell(WatchList& list) {
+    if (state.ShellFd >= 0) list.Add(state.ShellFd, POLLIN);
+}
+
+// While one lives, the wait watches the shell.
+class ShellWatched {
+public:
+    explicit ShellWatched(int fd) {
+        state.ShellFd = fd;
+        AddWaitClient(Client());
+    }
+    ~ShellWatched() {
+        RemoveWaitClient(Client());
+        state.ShellFd = -1;
+    }
+    ShellWatched(const ShellWatched&) = delete;
+    ShellWatched& operator=(const ShellWatched&) = delete;
+
+private:
+    static WaitClient Client() {
+        WaitClient client;
+        client.Watch = WatchShell;
+        return client;
+    }
+};
+
+int StatusOf(int raw) {
+    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return -1;
+}
+
+// The shell's end, reaped within `spanMs` of the door's clock; false when
+// it has not ended by then.
+bool ReapWithin(pid_t child, int64_t spanMs, int& status) {
+    const int64_t until = NowMs() + spanMs;
+    for (;;) {
+        int raw = 0;
+        if (::waitpid(child, &raw, WNOHANG) == child) {
+            status = StatusOf(raw);
+            return true;
+        }
+        if (NowMs() >= until) return false;
+        WaitForEvents(until);
+    }
+}
+
+// A kernel without process descriptors: the shell is waited for alone.
+int WaitBlocked(pid_t child) {
+    int raw = 0;
+    pid_t done;
+    do {
+        done = ::waitpid(child, &raw, 0);
+    } while (done < 0 && errno == EINTR);
+    return done == child ? StatusOf(raw) : -1;
+}
+
+// Waits for the shell in the door's wait, so the watchers are served and
+// the session's end is seen meanwhile. The limit reached (the caller gone,
+// or the caller's time up) runs `limit.Reached` once and the shell runs on:
+// the sysop is at the console. A SIGTERM or SIGHUP hangs the shell's group
+// up, kills it when it has not ended within a short time, and gives
+// ShellSignalled; the signal is left for the door to act on.
+int WaitForShell(pid_t child, const ShellWaitLimit& limit) {
+    UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+    if (!process.Valid()) return WaitBlocked(child);
+    ShellWatched watched(process.Get());
+    EndingsHeld held(/*reportOnce=*/true);
+    bool reached = false;
+    for (;;) {
+        int status = -1;
+        if (ReapWithin(child, 0, status)) return status;
+        if (!reached && ((limit.Over && limit.Over()) || (limit.DeadlineMs >= 0 && NowMs() >= limit.DeadlineMs))) {
+            reached = true;
+            if (limit.Reached) limit.Reached();
+        }
+        if (WaitForEvents(reached ? -1 : limit.DeadlineMs) & WaitSignal) break;
+    }
+    ::kill(-child, SIGHUP);
+    ::kill(-child, SIGCONT);
+    int status = -1;
+    if (!ReapWithin(child, ShellHangUpMs, status)) {
+        ::kill(-child, SIGKILL);
+        // One that not even that ends is left to the system.
+        static_cast<void>(ReapWithin(child, ShellKillMs, status));
+    }
+    return ShellSignalled;
+}
 
 // Gives the terminal's foreground to a process group. A process outside the
 // foreground that does this would be stopped by SIGTTOU; it is blocked for
@@ -95,17 +196,7 @@ int RunSysopShell(Failure* startFailure, const ShellWaitLimit& limit) {
         if (got != static_cast<ssize_t>(sizeof execError)) execError = 0;
         ::setpgid(child, child);
         GiveForeground(fd, child);
-        int raw = 0;
-        pid_t done;
-        do {
-            done = ::waitpid(child, &raw, 0);
-        } while (done < 0 && errno == EINTR);
-        if (done == child) {
-            if (WIFEXITED(raw))
-                status = WEXITSTATUS(raw);
-            else if (WIFSIGNALED(raw))
-                status = 128 + WTERMSIG(raw);
-        }
+        status = WaitForShell(child, limit);
         if (foreground > 0) GiveForeground(fd, foreground);
     }
     ::close(report[0]);

@@ -37,6 +37,12 @@ void WriteBackDropFile() {
     if (kind && kind->Write) kind->Write();
 }
 
+void WriteBackAheadOfClose() {
+    if (DoorCloseRecord.DropFileWritten) return;
+    WriteBackDropFile();
+    DoorCloseRecord.WrittenAhead = true;
+}
+
 // Why the session ends, told before the goodbye. A caller who hung up is
 // told on the local screen only, both rows cleared to their ends (the window
 // takes ANSI) so no tail of an older message stands after the words. The
@@ -74,7 +80,8 @@ void CloseSessionFor(SessionEndReason reason) {
 }
 
 // Every end of a session closes the door.
-[[maybe_unused]] const bool ClosingGiven = (SetSessionClosing(CloseSessionFor), true);
+[[maybe_unused]] const bool ClosingGiven =
+    (SetSessionClosing(CloseSessionFor), SetSessionWriteBack(WriteBackAheadOfClose), true);
 
 }  // namespace
 
@@ -87,7 +94,9 @@ void DoorClose() {
     // during the goodbye still closes again from inside, the goodbye then
     // shown once more on the sysop's screen, the write-back once.)
     MarkEndingUnderWay();
-    if (!DoorCloseRecord.DropFileWritten) ShowGoodbye();
+    const bool goodbye = !DoorCloseRecord.DropFileWritten || DoorCloseRecord.WrittenAhead;
+    DoorCloseRecord.WrittenAhead = false;
+    if (goodbye) ShowGoodbye();
     WaitTransmitEmpty();
     WriteBackDropFile();
     // With STDIO or CONNECT= the line is open whatever port the drop file

@@ -9,6 +9,9 @@
 // the goodbye closes it again from inside).
 struct DoorCloseState {
     bool DropFileWritten = false;
+    // Written ahead of the closing (the session ended during the sysop's
+    // shell): the goodbye the closing gives is still to come.
+    bool WrittenAhead = false;
 };
 extern DoorCloseState DoorCloseRecord;
 

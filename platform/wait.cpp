@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int MaxClients = 4;
+constexpr int MaxClients = 6;
 
 struct WaitState {
     int KeyboardFd = -1;
@@ -23,6 +23,8 @@ struct WaitState {
     bool HangupReported = false;
     bool KeysReported = false;
     int EndingsHeld = 0;  // EndingsHeld objects alive
+    int HeldReportOnce = 0;  // of them, those that have a signal reported once
+    bool HeldReported = false;
 } state;
 
 void SysopTerminalGone() {
@@ -41,7 +43,9 @@ unsigned TakeSignals() {
     if (state.EndingsHeld > 0) {
         const bool unhandled = (TerminateRequested() && !state.TerminateHandled) ||
                                (HangupReceived() && !state.HangupReported);
-        return unhandled ? unsigned{WaitSignal} : 0u;
+        if (!unhandled || (state.HeldReportOnce > 0 && state.HeldReported)) return 0;
+        state.HeldReported = true;
+        return WaitSignal;
     }
     const bool hangup = HangupReceived() && !state.HangupReported;
     if (hangup) state.HangupReported = true;
@@ -176,9 +180,14 @@ void RemoveWaitClient(const WaitClient& client) {
     }
 }
 
-EndingsHeld::EndingsHeld() { ++state.EndingsHeld; }
+EndingsHeld::EndingsHeld(bool reportOnce) : reportOnce_(reportOnce) {
+    ++state.EndingsHeld;
+    if (reportOnce_) ++state.HeldReportOnce;
+}
 EndingsHeld::~EndingsHeld() {
     if (state.EndingsHeld > 0) --state.EndingsHeld;
+    if (reportOnce_ && state.HeldReportOnce > 0) --state.HeldReportOnce;
+    if (state.EndingsHeld == 0) state.HeldReported = false;
 }
 
 void MarkEndingUnderWay() { state.TerminateHandled = true; }

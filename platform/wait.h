@@ -91,13 +91,19 @@ void RemoveWaitClient(const WaitClient& client);
 // wait that must not be cut into (the pause between two tones of the console
 // bell) or that ends on a signal itself (the plain console's read before the
 // door runs); such a waiter stops waiting on WaitSignal, since every wait in
-// the meantime reports it again.
+// the meantime reports it again. One held with `reportOnce` has it reported
+// to the first wait that sees it alone, so that its holder can still sleep
+// in the wait while it acts on it (the sysop's shell told to end, and
+// waited for a bounded time).
 class EndingsHeld {
 public:
-    EndingsHeld();
+    explicit EndingsHeld(bool reportOnce = false);
     ~EndingsHeld();
     EndingsHeld(const EndingsHeld&) = delete;
     EndingsHeld& operator=(const EndingsHeld&) = delete;
+
+private:
+    bool reportOnce_;
 };
 
 // The program has begun to end in order (the door's close runs its goodbye

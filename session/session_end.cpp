@@ -14,6 +14,7 @@ struct SessionEndState {
 // Constant-initialized: a closing handed in while the program's statics are
 // set up is never overwritten.
 SessionClosing sessionClosing = nullptr;
+SessionWriteBack sessionWriteBack = nullptr;
 
 }  // namespace
 
@@ -36,5 +37,11 @@ SessionEndReason SessionEndedBy() { return ended.Reason; }
 int64_t SessionEndMs() { return ended.AtMs; }
 
 void SetSessionClosing(SessionClosing closing) { sessionClosing = closing; }
+
+void SetSessionWriteBack(SessionWriteBack writeBack) { sessionWriteBack = writeBack; }
+
+void WriteBackAhead() {
+    if (sessionWriteBack != nullptr) sessionWriteBack();
+}
 
 void ResetSessionEnd() { ended = SessionEndState{}; }

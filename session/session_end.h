@@ -50,6 +50,15 @@ using SessionClosing = void (*)(SessionEndReason reason);
 // Hands in the closing that EndSession runs (the door's, once).
 void SetSessionClosing(SessionClosing closing);
 
+// The closing's write-back (the caller's drop file), run ahead of the
+// closing for a session that is over while something at the sysop's
+// terminal (the local shell) keeps the closing waiting: the board gets the
+// caller's record back at once, and the closing does not write it again.
+// The door hands it in once; without one, WriteBackAhead does nothing.
+using SessionWriteBack = void (*)();
+void SetSessionWriteBack(SessionWriteBack writeBack);
+void WriteBackAhead();
+
 // No reason noted (for tests run one after another in one process). The
 // closing handed in stays: it belongs to the program, as its clean-up does.
 void ResetSessionEnd();

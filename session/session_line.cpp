@@ -80,10 +80,15 @@ void WaitTransmitEmpty() {
 
 int32_t CarrierLostSpeed() { return ending.CarrierLostAt; }
 
-void EndOnCarrierLoss() {
+void NoteCarrierLoss() {
     DoorSession.ForcedExit = 1;
     if (DoorSession.BaudRate != 1) ending.CarrierLostAt = DoorSession.BaudRate;
     DoorSession.BaudRate = 1;
+    NoteSessionEnd(SessionEndReason::CarrierLost);
+}
+
+void EndOnCarrierLoss() {
+    NoteCarrierLoss();
     EndSession(SessionEndReason::CarrierLost);
 }
 

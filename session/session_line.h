@@ -40,6 +40,9 @@ void ResetLineEnding();
 // ends the session for that reason (session/session_end.h); the closing says
 // so on the local screen.
 [[noreturn]] void EndOnCarrierLoss();
+// The same without ending: the session is local and over for that reason,
+// and what holds it (the sysop's shell) ends it later.
+void NoteCarrierLoss();
 // The speed the caller's line had when the caller hung up, for the sysop's
 // status line (the session itself is local from then on); 0 before.
 int32_t CarrierLostSpeed();

@@ -7,6 +7,7 @@
 #include "console/sysop_shell.h"
 #include "console/window.h"
 #include "platform/clock.h"
+#include "platform/lifecycle.h"
 #include "gatewright/session.h"
 #include "session/session_end.h"
 #include "session/session_line.h"
@@ -26,6 +27,9 @@ enum ScanCode : unsigned char {
     ScanF7 = 65,
     ScanF8 = 66,
 };
+
+// The wait for the sysop's own shell saw the caller leave or run out of time.
+bool shellLimitReached = false;
 
 void Toggle(float& flag) { flag = flag == 0 ? -1 : 0; }
 
@@ -47,19 +51,32 @@ void ShellForSysop(int64_t& deadline) {
         ComHold(SessionPort(), status);
     }
     // A shell that runs elsewhere (a watcher's) is waited for only while
-    // the caller is there and has time left.
+    // the caller is there and has time left. The sysop's own shell runs on
+    // past that, but the session is over then: the drop file goes back at
+    // once, and the session ends when the shell does.
     ShellWaitLimit limit;
     if (remote) limit.Over = [] { return CarrierPresent() == 0; };
     limit.DeadlineMs = TimeUpMs();
+    // (A caller whose time ran out is still on the line, and is given the
+    // closing in full once the shell ends.)
+    shellLimitReached = false;
+    limit.Reached = [] {
+        shellLimitReached = true;
+        if (!CarrierPresent()) NoteCarrierLoss();
+        WriteBackAhead();
+    };
     Failure notStarted;
     const int shell = RunSysopShell(&notStarted, limit);
     if (remote) ComRelease(SessionPort(), status);
     // The screen is back from the copy even when the file could not go.
     static_cast<void>(RestoreScreen());
-    if (shell == ShellAbandoned) {
+    // The board ended the door while the shell ran: the shell is gone and
+    // the terminal back, and the session ends as a signal ends it anywhere.
+    if (shell == ShellSignalled) RunTerminateHandler();
+    if (shell == ShellAbandoned || shellLimitReached) {
         // The caller hung up or ran out of time: the session ends now, as
         // it would at a prompt, and the drop file goes back.
-        if (!CarrierPresent()) EndOnCarrierLoss();
+        if (SessionEndedBy() == SessionEndReason::CarrierLost || !CarrierPresent()) EndOnCarrierLoss();
         if (MinutesLeftNow() <= 0) TimeWarnings(0);
     }
     if (notStarted) {
