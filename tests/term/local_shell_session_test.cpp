@@ -12,26 +12,20 @@
 #include <unistd.h>
 
 #include "gatewright/testkit/door_process.h"
+#include "prompts_session_files.h"
 
 namespace {
 
 constexpr int Long = 30000;
 
-// A DOOR.SYS caller on COM1 at 2400 bps with `minutes` left, its lines
+// The prompts driver's DOOR.SYS caller with `minutes` left, its lines
 // ended by bare LF: the write-back ends them with CR LF, so a CR in the file
 // tells it was written back.
 struct ShellSession {
     std::string dir = MakeTempDir();
 
     explicit ShellSession(int minutes = 60) {
-        WriteFile(dir + "/prompts.cfg", dir + "/DOOR.SYS\r\nThe Test Board\r\nMorgan\r\nVale\r\n");
-        std::string lines[] = {"COM1:", "2400", "8", "1", "N", "0", "0", "-1", "-1", "JOHN CALLER",
-                               "Springfield", "555-0100", "555-0101", "SECRET", "10", "5",
-                               "12-01-26", std::to_string(minutes * 60), std::to_string(minutes),
-                               "GR", "24", "N", "1", "1", "12-31-99", "7", "Z", "0", "0", "0", "9999"};
-        std::string text;
-        for (const std::string& line : lines) text += line + "\n";
-        WriteFile(dir + "/DOOR.SYS", text);
+        WritePromptsSessionFiles(dir, minutes, "\n");
         // The sysop's shell: it sets the terminal so that a door writing to
         // it from outside the foreground would be stopped, notes a hang-up
         // (or ignores it with SHELL_HUP=ignore), and ends after one line.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "gatewright/testkit/door_process.h"
+#include "prompts_session_files.h"
 
 namespace {
 
@@ -39,16 +40,7 @@ struct PromptSession {
 
     // A DOOR.SYS caller on COM1 at 2400 bps, ANSI, with `minutes` allowed;
     // page bell and caller alarm on, printer off.
-    explicit PromptSession(int minutes = 60) {
-        WriteFile(dir + "/prompts.cfg", dir + "/DOOR.SYS\r\nThe Test Board\r\nMorgan\r\nVale\r\n");
-        std::string lines[] = {"COM1:", "2400", "8", "1", "N", "0", "0", "-1", "-1", "JOHN CALLER",
-                               "Springfield", "555-0100", "555-0101", "SECRET", "10", "5",
-                               "12-01-26", std::to_string(minutes * 60), std::to_string(minutes),
-                               "GR", "24", "N", "1", "1", "12-31-99", "7", "Z", "0", "0", "0", "9999"};
-        std::string text;
-        for (const std::string& line : lines) text += line + "\r\n";
-        WriteFile(dir + "/DOOR.SYS", text);
-    }
+    explicit PromptSession(int minutes = 60) { WritePromptsSessionFiles(dir, minutes); }
 
     DoorProcessOptions Options(const std::string& steps, const std::string& faketime = "") const {
         DoorProcessOptions options;
