@@ -719,3 +719,34 @@ TEST(WatchProcess, TheBellRingsOnTheWatchersTerminal) {
         EXPECT_EQ(Count(watcher.SysopBytes(), "\a"), before + 1);
     }
 }
+
+// The shell F5 runs on the door's own console keeps nobody waiting: an
+// attached watcher is kept current (it sees the caller told to wait) and a
+// listing is answered while the shell runs.
+TEST(WatchProcess, WatchersAreServedWhileTheSysopsOwnShellRuns) {
+    Session s = MakeSession();
+    // A local session: the caller is at the door's own terminal.
+    DoorProcessOptions options = DoorOptions(s);
+    options.StdioCaller = false;
+    options.Env = {"SHELL=/bin/sh", "PS1=sysop-shell> "};
+    DoorProcess door(options);
+    ASSERT_TRUE(door.WaitSysopText("Hit ENTER to Continue", Wait)) << door.SysopScreen().Text();
+    door.SendSysop("\r");
+    ASSERT_TRUE(door.WaitSysopText("Command: V,P,C,Q:", Wait)) << door.SysopScreen().Text();
+    DoorProcess watcher(WatcherOptions(s));
+    Attach(door, watcher, "Command: V,P,C,Q:");
+    door.SendSysop(SysopKeys::F5);
+    ASSERT_TRUE(door.WaitSysopText("sysop-shell> ", Wait)) << door.SysopScreen().Text();
+    EXPECT_TRUE(WaitBoth(door, watcher, [&] {
+        return watcher.SysopScreen().Contains("Sysop has exited to DOS, please wait...");
+    })) << watcher.SysopScreen().Text();
+    DoorProcess listing(WatcherOptions(s, {}));
+    EXPECT_TRUE(WaitBoth(door, listing, [&] { return !listing.Running(); }));
+    EXPECT_EQ(listing.WaitExit(Wait), 0);
+    listing.Pump(50);
+    EXPECT_TRUE(listing.SysopScreen().Contains("   1  JOHN DOE")) << listing.SysopScreen().Text();
+    door.SendSysop("exit\r");
+    EXPECT_TRUE(WaitBoth(door, watcher, [&] { return watcher.SysopScreen().Contains("Thank you for waiting!"); }))
+        << watcher.SysopScreen().Text();
+    EXPECT_TRUE(door.Running());
+}
