@@ -56,6 +56,24 @@ std::string TrimBoth(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string NameCase(std::string_view text) {
+    std::string name = TrimBoth(text);
+    if (!name.empty()) name[0] = UpperAscii(name[0]);
+    const std::size_t length = name.size();
+    std::size_t i = 1;
+    while (i < length) {
+        const char c = name[i];
+        if (c == '.' || c == '\'' || c == ' ') {
+            if (i + 1 < length) name[i + 1] = UpperAscii(name[i + 1]);
+            i += 2;
+            continue;
+        }
+        name[i] = LowerAscii(c);
+        ++i;
+    }
+    return name;
+}
+
 std::string CutRange(std::string_view text, int first, int last) {
     if (first < 1) first = 1;
     if (last < first) return std::string(text);

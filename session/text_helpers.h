@@ -23,6 +23,11 @@ std::string TrimRight(std::string_view text, bool nulsToo = false);
 // The text without leading and trailing blanks.
 std::string TrimBoth(std::string_view text);
 
+// A name in name case: blanks trimmed from both ends, the first letter and
+// every letter right after a full stop, apostrophe or blank made a capital,
+// the other capitals made small ("o'BRIEN mary-ann" gives "O'Brien Mary-ann").
+std::string NameCase(std::string_view name);
+
 // The text with characters first..last (1-based, inclusive) removed: the
 // part before `first`, followed by the part after `last` when `last` is
 // short of the end. An empty range (last before first) removes nothing.

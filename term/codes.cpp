@@ -5,6 +5,7 @@
 #include "term/codes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,7 +17,8 @@
 #include "session/session_line.h"
 #include "term/caller_piece.h"
 #include "term/status.h"
-#include "gatewright/display.h"
+#include "console/window.h"
+#include "session/text_helpers.h"
 #include "gatewright/output.h"
 
 namespace {
@@ -73,15 +75,24 @@ std::string SystemDate() {
 std::string FirstNameCased() {
     // With no first name the service would leave an earlier result behind.
     if (DoorSession.FirstName.empty()) return "";
+    // What the service routine leaves for a name, without a round trip
+    // through it.
     DoorSession.ServiceCommand = "NAME";
     DoorSession.ServiceArg = DoorSession.FirstName;
-    TextService();
+    DoorSession.ServiceResult = NameCase(DoorSession.FirstName);
     return DoorSession.ServiceResult;
 }
 
+// The service routine that takes the caller's key for @MORE@ and @WAIT@:
+// handed in by the display services, which stand above the input that
+// writes through this writer.
+struct CodedServiceState {
+    void (*Service)() = nullptr;
+} codedService;
+
 void RunService(const char* command) {
     DoorSession.ServiceCommand = command;
-    TextService();
+    if (codedService.Service) codedService.Service();
 }
 
 
@@ -254,4 +265,27 @@ void TimeWarnings(double minutes) {
     Warn(minutes, 3, "You have 3 minutes remaining.");
     Warn(minutes, 1, "You have 1 minute remaining.");
     if (minutes <= 0) GiveTimeUp();
+}
+
+void SetCodedService(void (*service)()) { codedService.Service = service; }
+
+// Both sides' screens cleared (the @CLS@ action), the status rows drawn again.
+void ClearScreen() {
+    DoorSession.CurrentWindow = 1;
+    // Puts the current colour back on the local window.
+    std::string sequence;
+    ColorSequence(sequence, static_cast<int>(DoorSession.Foreground),
+                  static_cast<int>(DoorSession.Background));
+    int16_t status = 0;
+    WinClear(1, status);
+    if (DoorSession.BaudRate != 1) {
+        // An ANSI terminal of today takes a form feed for a line feed, so an
+        // ANSI caller gets what the game's full screens send: the colour, the
+        // erase (in that colour) and the home. Plain text keeps the form feed.
+        if (DoorSession.Graphics == 1)
+            SendRemote(sequence + "\x1b[2J\x1b[H");
+        else
+            SendRemote("\f");
+    }
+    DrawStatusLine();
 }

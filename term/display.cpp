@@ -1,5 +1,4 @@
-// Display services above the plain output path: the cursor and the clearing
-// of both sides' screens (which draws the status rows again), the service
+// Display services above the plain output path: the cursor, the service
 // routine (More, press-a-key, name case), the erase of the prompt line and
 // the highlighted message.
 #include "gatewright/display.h"
@@ -28,26 +27,6 @@ void CursorTo(int& row, int& column) {
 }
 
 void CursorTo(int&& row, int&& column) { CursorTo(row, column); }
-
-void ClearScreen() {
-    DoorSession.CurrentWindow = 1;
-    // Puts the current colour back on the local window.
-    std::string sequence;
-    ColorSequence(sequence, static_cast<int>(DoorSession.Foreground),
-                  static_cast<int>(DoorSession.Background));
-    int16_t status = 0;
-    WinClear(1, status);
-    if (DoorSession.BaudRate != 1) {
-        // An ANSI terminal of today takes a form feed for a line feed, so an
-        // ANSI caller gets what the game's full screens send: the colour, the
-        // erase (in that colour) and the home. Plain text keeps the form feed.
-        if (DoorSession.Graphics == 1)
-            SendRemote(sequence + "\x1b[2J\x1b[H");
-        else
-            SendRemote("\f");
-    }
-    DrawStatusLine();
-}
 
 // The service routine: the More prompt, the press-a-key prompt and names
 // put into name case, driven through ServiceCommand, ServiceArg and
@@ -81,27 +60,19 @@ void Press() {
     EraseLine();
 }
 
-// First letter and every small letter right after a full stop, apostrophe
-// or blank made capitals; other capitals made small.
+// The argument in name case (session/text_helpers.h).
 void Name() {
     if (DoorSession.ServiceArg.empty()) return;
-    std::string name = TrimBoth(DoorSession.ServiceArg);
-    if (!name.empty()) name[0] = UpperAscii(name[0]);
-    const std::size_t length = name.size();
-    std::size_t i = 1;
-    while (i < length) {
-        const char c = name[i];
-        if (c == '.' || c == '\'' || c == ' ') {
-            if (i + 1 < length) name[i + 1] = UpperAscii(name[i + 1]);
-            i += 2;
-            continue;
-        }
-        name[i] = LowerAscii(c);
-        ++i;
-    }
-    DoorSession.ServiceResult = name;
+    DoorSession.ServiceResult = NameCase(DoorSession.ServiceArg);
 }
 
+}  // namespace
+
+void TextService();
+
+namespace {
+// Coded texts' @MORE@ and @WAIT@ come here.
+[[maybe_unused]] const bool ServiceGiven = (SetCodedService(TextService), true);
 }  // namespace
 
 void TextService() {
