@@ -1,4 +1,4 @@
-// Display services above the plain output path: the cursor, the service
+// Display services above the plain output path: the service
 // routine (More, press-a-key, name case), the erase of the prompt line and
 // the highlighted message.
 #include "gatewright/display.h"
@@ -13,20 +13,6 @@
 #include "term/input.h"
 #include "term/status.h"
 #include "gatewright/output.h"
-
-// Cursor positioning for ANSI callers. The caller's terminal gets the
-// position as asked (rows 24 and 25 reach it); the local main window stops
-// at row 23 and column 80, and so do the caller's variables.
-void CursorTo(int& row, int& column) {
-    if (DoorSession.Graphics != 1) return;
-    const std::string sequence = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
-    if (row > 23) row = 23;
-    if (column > 80) column = 80;
-    LocalCursorTo(row, column);
-    if (DoorSession.BaudRate != 1) SendRemote(sequence);
-}
-
-void CursorTo(int&& row, int&& column) { CursorTo(row, column); }
 
 // The service routine: the More prompt, the press-a-key prompt and names
 // put into name case, driven through ServiceCommand, ServiceArg and
