@@ -18,6 +18,7 @@
 #include "gatewright/failure_report.h"
 #include "gatewright/session.h"
 #include "door/startup_messages.h"
+#include "gatewright/display.h"
 #include "session/session_end.h"
 #include "term/status.h"
 #include "session/text_helpers.h"
@@ -27,6 +28,7 @@
 #include "serial/connect_connection.h"
 #include "serial/line.h"
 #include "term/caller_utf8.h"
+#include "term/codes.h"
 #include "term/utf8_probe.h"
 #include "watch/watch_publisher.h"
 
@@ -121,6 +123,9 @@ void DoorOpen(const std::string& commandTail) {
 
 CommandTailParts BeginDoorStart(const std::string& commandTail, bool headless) {
     MarkSessionStart();
+    // Coded texts' @MORE@ and @WAIT@ take their key through the display
+    // services, in every door (one that never asks for input too).
+    SetCodedService(TextService);
     DefineWindows();
     DoorSession.DropFileType = "PCB14";
 
