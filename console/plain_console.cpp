@@ -61,20 +61,11 @@ unsigned TerminalEvents(int, short revents) {
 
 void WatchTerminal(WatchList& list) { list.Add(SysopTerminalFd(), POLLIN, TerminalEvents); }
 
-class TerminalWatched {
-public:
-    TerminalWatched() { AddWaitClient(Client()); }
-    ~TerminalWatched() { RemoveWaitClient(Client()); }
-    TerminalWatched(const TerminalWatched&) = delete;
-    TerminalWatched& operator=(const TerminalWatched&) = delete;
-
-private:
-    static WaitClient Client() {
-        WaitClient client;
-        client.Watch = WatchTerminal;
-        return client;
-    }
-};
+WaitClient TerminalClient() {
+    WaitClient client;
+    client.Watch = WatchTerminal;
+    return client;
+}
 }  // namespace
 
 void PlainClear() {
@@ -103,7 +94,7 @@ bool PlainReadLine(std::string& line) {
     const int fd = SysopTerminalFd();
     if (fd < 0) return false;
     LineMode mode(fd);
-    TerminalWatched watched;
+    const WaitClientHeld watched(TerminalClient());
     // A hang-up or forced end is the door's to act on; the line ends here.
     EndingsHeld held;
     bool gotAny = false;

@@ -41,14 +41,8 @@ void WatchShell(WatchList& list) {
 // While one lives, the wait watches the shell.
 class ShellWatched {
 public:
-    explicit ShellWatched(int fd) {
-        state.ShellFd = fd;
-        AddWaitClient(Client());
-    }
-    ~ShellWatched() {
-        RemoveWaitClient(Client());
-        state.ShellFd = -1;
-    }
+    explicit ShellWatched(int fd) : held_(Client()) { state.ShellFd = fd; }
+    ~ShellWatched() { state.ShellFd = -1; }
     ShellWatched(const ShellWatched&) = delete;
     ShellWatched& operator=(const ShellWatched&) = delete;
 
@@ -58,6 +52,7 @@ private:
         client.Watch = WatchShell;
         return client;
     }
+    WaitClientHeld held_;
 };
 
 int StatusOf(int raw) {

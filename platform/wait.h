@@ -85,6 +85,19 @@ void AddWaitClient(const WaitClient& client);
 // Takes a client added with the same routines off the list again.
 void RemoveWaitClient(const WaitClient& client);
 
+// A client served while this lives: added when it is made, taken off when
+// it goes, however the scope is left.
+class WaitClientHeld {
+public:
+    explicit WaitClientHeld(const WaitClient& client) : client_(client) { AddWaitClient(client_); }
+    ~WaitClientHeld() { RemoveWaitClient(client_); }
+    WaitClientHeld(const WaitClientHeld&) = delete;
+    WaitClientHeld& operator=(const WaitClientHeld&) = delete;
+
+private:
+    WaitClient client_;
+};
+
 // While one of these lives, the wait ends nothing itself: a SIGTERM or
 // SIGHUP not yet acted on, and the sysop's keyboard hanging up, are reported
 // as WaitSignal and left for the first wait after it to act on. It is for a

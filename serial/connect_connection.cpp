@@ -90,15 +90,16 @@ Failure ConnectOne(const addrinfo& address, const std::string& name, UniqueFd& f
         return {};
     }
     if (errno != EINPROGRESS) return SystemFailure("connect", name, errno);
-    WaitClient client;
-    client.Watch = WatchConnecting;
-    AddWaitClient(client);
-    state.Connecting = attempt.Get();
-    state.ConnectDone = false;
-    const int64_t deadline = NowMs() + ConnectTimeoutMs;
-    while (!state.ConnectDone && NowMs() < deadline) WaitForEvents(deadline);
-    state.Connecting = -1;
-    RemoveWaitClient(client);
+    {
+        WaitClient client;
+        client.Watch = WatchConnecting;
+        const WaitClientHeld watched(client);
+        state.Connecting = attempt.Get();
+        state.ConnectDone = false;
+        const int64_t deadline = NowMs() + ConnectTimeoutMs;
+        while (!state.ConnectDone && NowMs() < deadline) WaitForEvents(deadline);
+        state.Connecting = -1;
+    }
     if (!state.ConnectDone)
         return OwnFailure("connect", name, "no answer in " + std::to_string(ConnectTimeoutMs / 1000) + " seconds");
     int error = 0;
